@@ -1,0 +1,126 @@
+// The qz program from the outside (exit status, stdout, stderr), and its value parsing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/command.h"
+#include "host/json.h"
+#include "host/values.h"
+#include "platform/os/paths.h"
+
+namespace qzhost {
+namespace {
+
+using namespace qz;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Runs bin/qz with a shell-quoted argument string.
+Outcome qz(const std::string& args) {
+  std::string errFile = "/tmp/qz_host_test_stderr_" + std::to_string(getpid());
+  std::string cmd = joinPath(programFolder(), "qz") + " " + args + " 2>" + errFile;
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::ifstream in(errFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.err = ss.str();
+  std::remove(errFile.c_str());
+  return r;
+}
+
+TEST(QzProgram, HelpAndUsageErrors) {
+  Outcome help = qz("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("call"), std::string::npos);
+  EXPECT_EQ(qz("").status, 2);
+  Outcome unknown = qz("frobnicate");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown command"), std::string::npos);
+  EXPECT_EQ(qz("call --bogus qztestlib.TestClass Sum").status, 2);
+  EXPECT_EQ(qz("call qztestlib.TestClass").status, 2);
+  Outcome callHelp = qz("call --help");
+  EXPECT_EQ(callHelp.status, 0);
+  EXPECT_NE(callHelp.out.find("usage: qz call"), std::string::npos);
+}
+
+TEST(QzProgram, CallPrintsResults) {
+  Outcome sum = qz("call qztestlib.TestClass Sum 2 3");
+  EXPECT_EQ(sum.status, 0) << sum.err;
+  EXPECT_EQ(sum.out, "5\n");
+  Outcome greet = qz("call qztestlib.testclass greet 世界 text:你好");
+  EXPECT_EQ(greet.out, "你好, 世界\n");
+  Outcome json = qz("call --json qztestlib.TestClass Twice 21");
+  EXPECT_EQ(json.out, "{\"result\": 42, \"args\": {\"x\": 42}}\n");
+  Outcome arr = qz("call --json qztestlib.TestClass Squares 2 long[]:");
+  EXPECT_EQ(arr.out, "{\"result\": null, \"args\": {\"n\": 2, \"out\": [0, 1, 4]}}\n");
+  Outcome prop = qz("call --set Name=abc qztestlib.TestClass Name");
+  EXPECT_EQ(prop.out, "abc\n");
+}
+
+TEST(QzProgram, RunTimeErrorsExitWithStatus1) {
+  struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"call qztestlib.TestClass Fail 9", "error 9: Subscript out of range\n"},
+      {"call qztestlib.TestClass Sum 1", "error 450: Wrong number of arguments or invalid property assignment\n"},
+      {"call qztestlib.TestClass Nope", "error 438: Object doesn't support this property or method\n"},
+      {"call qztestlib.Missing Sum", "error 429: ActiveX component can't create object\n"},
+      {"call qztestlib.TestClass Sum 2147483647 1", "error 6: Overflow\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = qz(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+}
+
+TEST(Values, TypedAndAutomaticArguments) {
+  struct {
+    std::string arg;
+    Variant want;
+  } cases[] = {
+      {"17", Variant(17)},
+      {"-7", Variant(-7)},
+      {"3000000000", Variant(3000000000.0)},
+      {"2.5", Variant(2.5)},
+      {"abc", Variant(u"abc")},
+      {"text:3", Variant(u"3")},
+      {"integer:5", Variant(int16_t{5})},
+      {"bool:true", Variant(true)},
+      {"empty:", Variant()},
+      {"07x", Variant(u"07x")},
+      {"long[1]:3,7", Variant(SafeArray<int32_t>::fromVector({3, 7}, 1))},
+      {"text[]:a,b", Variant(SafeArray<Text>::fromVector({u"a", u"b"}, 0))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseValue(c.arg), c.want) << c.arg;
+  EXPECT_TRUE(parseValue("missing:").isMissing());
+  EXPECT_THROW(parseValue("long:x"), UsageError);
+  EXPECT_THROW(parseValue("long[1]:1,x"), UsageError);
+  EXPECT_THROW(parseValue("float[]:1"), UsageError);
+}
+
+TEST(Json, TextsAndNumbers) {
+  EXPECT_EQ(jsonString(Text(u"a\"b\\\n")), "\"a\\\"b\\\\\\n\"");
+  EXPECT_EQ(jsonString(Text(u"提示")), "\"提示\"");
+  Text lone(1, char16_t(0xD800));
+  EXPECT_EQ(jsonString(lone), "\"\\ud800\"");
+  EXPECT_EQ(toJson(Variant(2035799.9999999998)), "2035799.9999999998");
+  EXPECT_EQ(toJson(Variant(true)), "true");
+  EXPECT_EQ(toJson(Variant::nothing()), "null");
+}
+
+}  // namespace
+}  // namespace qzhost

@@ -1,0 +1,22 @@
+// Text: the VB string, a sequence of UTF-16 code units (lone surrogates are legal).
+// UTF-8 appears only at the edges: files of the host, the terminal, JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// UTF-16 -> UTF-8. A lone surrogate becomes U+FFFD.
+std::string toUtf8(TextView text);
+
+// UTF-8 -> UTF-16. Each invalid byte sequence becomes U+FFFD.
+Text fromUtf8(std::string_view utf8);
+
+// ASCII-only helper for literals and identifiers.
+Text fromAscii(std::string_view ascii);
+
+}  // namespace qz

@@ -1,0 +1,239 @@
+// POSIX implementation of the platform's files, locks and memory facts.
+#include "platform/os/files.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/automation/error.h"
+
+namespace qz {
+
+namespace {
+std::string parentOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class PosixWritableFile : public WritableFile {
+ public:
+  PosixWritableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void append(std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        raiseFileError(errno, path_);
+      }
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void sync() override {
+    if (::fsync(fd_) != 0) raiseFileError(errno, path_);
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) raiseFileError(errno, path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+uint64_t readNumberFile(const char* path) {
+  std::ifstream in(path);
+  std::string s;
+  if (!(in >> s) || s == "max") return std::numeric_limits<uint64_t>::max();
+  try {
+    return std::stoull(s);
+  } catch (...) {
+    return std::numeric_limits<uint64_t>::max();
+  }
+}
+}  // namespace
+
+void raiseFileError(int e, const std::string& path) {
+  switch (e) {
+    case ENOENT: raise(isFolder(parentOf(path)) ? 53 : err::kPathNotFound);
+    case ENOTDIR: raise(err::kPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: raise(err::kPermissionDenied);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: raise(err::kDiskFull);
+    case EMFILE:
+    case ENFILE: raise(67);
+    case EEXIST: raise(58);
+    case ENOMEM: raise(err::kOutOfMemory);
+    case EIO: raise(57);
+    default: raise(err::kPathFileAccess);
+  }
+}
+
+namespace posix {
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string readFile(const std::string& path, bool createIfMissing) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && createIfMissing) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) raiseFileError(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    raiseFileError(e, path);
+  }
+  std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      raiseFileError(e, path);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+std::unique_ptr<WritableFile> newWritableFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) raiseFileError(errno, path);
+  return std::make_unique<PosixWritableFile>(fd, path);
+}
+
+void deleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+}
+
+void renameFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) raiseFileError(errno, to);
+}
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) raiseFileError(errno, folder);
+  int rc = ::fsync(fd);
+  int e = errno;
+  ::close(fd);
+  if (rc != 0 && e != EINVAL) raiseFileError(e, folder);
+}
+
+std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) raiseFileError(errno, path);
+  while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno == EINTR) continue;
+    int e = errno;
+    ::close(fd);
+    raiseFileError(e, path);
+  }
+  return std::make_unique<PosixFileLock>(fd);
+}
+
+std::vector<std::string> listFolder(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) raiseFileError(errno, folder);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+uint64_t availableMemory() {
+  uint64_t best = std::numeric_limits<uint64_t>::max();
+  // Memory the machine can still give.
+  {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kb;
+    std::string unit;
+    while (in >> key >> kb) {
+      std::getline(in, unit);
+      if (key == "MemAvailable:") {
+        best = std::min(best, kb * 1024);
+        break;
+      }
+    }
+  }
+  // Address space left under RLIMIT_AS.
+  rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    uint64_t used = 0;
+    std::ifstream in("/proc/self/statm");
+    uint64_t pages = 0;
+    if (in >> pages) used = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    uint64_t limit = rl.rlim_cur;
+    best = std::min(best, limit > used ? limit - used : 0);
+  }
+  // The cgroup's limit, v2 then v1.
+  uint64_t max = readNumberFile("/sys/fs/cgroup/memory.max");
+  if (max != std::numeric_limits<uint64_t>::max()) {
+    uint64_t cur = readNumberFile("/sys/fs/cgroup/memory.current");
+    if (cur == std::numeric_limits<uint64_t>::max()) cur = 0;
+    best = std::min(best, max > cur ? max - cur : 0);
+  } else {
+    uint64_t v1 = readNumberFile("/sys/fs/cgroup/memory/memory.limit_in_bytes");
+    if (v1 < (uint64_t{1} << 60)) {
+      uint64_t cur = readNumberFile("/sys/fs/cgroup/memory/memory.usage_in_bytes");
+      if (cur == std::numeric_limits<uint64_t>::max()) cur = 0;
+      best = std::min(best, v1 > cur ? v1 - cur : 0);
+    }
+  }
+  return best;
+}
+
+}  // namespace posix
+
+}  // namespace qz

@@ -1,0 +1,295 @@
+// Platform: every service the components take from their surroundings, behind one
+// replaceable interface (in the manner of LevelDB's Env): the event loop, pauses,
+// the clock, timers, message boxes, windows, files and process facts. One Platform is
+// current per process; a host or a test installs another (PlatformWrapper forwards
+// every call, so a test double overrides just the calls it cares about).
+//
+// Unless a member says otherwise it is called on the thread that runs the components
+// (the host's user-interface thread) and is not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/date.h"
+#include "platform/automation/text.h"
+
+namespace qz {
+
+// MsgBox styles and answers, as VB numbers them.
+namespace msgbox {
+inline constexpr int kOkOnly = 0;
+inline constexpr int kYesNo = 4;
+inline constexpr int kCritical = 16;
+inline constexpr int kQuestion = 32;
+inline constexpr int kExclamation = 48;
+inline constexpr int kInformation = 64;
+inline constexpr int kOk = 1;
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+}  // namespace msgbox
+
+// A rectangle in twips (1/1440 inch; 15 twips are one pixel at 96 dpi).
+struct Rect {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+struct Color {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+struct FontSpec {
+  Text name;  // "宋体"
+  double points = 9.0;
+  int charset = 0;  // 134: GB2312
+  bool bold = false;
+};
+
+// What a window holds. Every window has a persistent drawing surface; a progress bar
+// and a label are present when their rectangles are non-empty.
+struct WindowSpec {
+  double width = 0, height = 0;  // twips
+  bool borderless = false;
+  bool showInTaskbar = true;
+  Text caption;
+  Rect progressBar;
+  Rect label;
+  Color labelColor;
+  bool labelTransparent = true;
+  FontSpec labelFont;
+};
+
+// A top-level window. Created hidden; closed by close() or when destroyed.
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  virtual ~Window() = default;
+
+  // Moves the window; twips from the screen's top left corner.
+  virtual void move(double left, double top) = 0;
+  // Turns on drawing that survives repaints (VB's AutoRedraw).
+  virtual void setPersistentDrawing(bool on) = 0;
+  // Draws text at a position (twips) on the drawing surface, in the window's font.
+  virtual void drawText(double x, double y, const Text& text) = 0;
+  // Shows the window without making it modal.
+  virtual void show() = 0;
+  // Range of the progress bar. A value outside the range is clamped into it; a
+  // maximum not above the minimum makes the bar empty. Never fails.
+  virtual void setProgressMin(float min) = 0;
+  virtual void setProgressMax(float max) = 0;
+  virtual void setProgressValue(float value) = 0;
+  // The bar's value after clamping.
+  virtual float progressValue() const = 0;
+  virtual void setLabel(const Text& text) = 0;
+  // Repaints at once.
+  virtual void refresh() = 0;
+  // Closes the window; later calls do nothing.
+  virtual void close() = 0;
+};
+
+// A file opened for writing from its start.
+class WritableFile {
+ public:
+  WritableFile() = default;
+  WritableFile(const WritableFile&) = delete;
+  WritableFile& operator=(const WritableFile&) = delete;
+  virtual ~WritableFile() = default;
+  // Appends bytes; raises a file error (61, 70, 75, 76) on failure.
+  virtual void append(std::string_view data) = 0;
+  // Flushes written data to stable storage (fsync).
+  virtual void sync() = 0;
+  // Closes the file; raises when the last writes fail. Called by the destructor
+  // (errors then ignored) when not called before.
+  virtual void close() = 0;
+};
+
+// An advisory lock held until destroyed.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  virtual ~FileLock() = default;
+};
+
+using TimerId = int64_t;
+using WatchId = int64_t;
+
+class Platform {
+ public:
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+  virtual ~Platform() = default;
+
+  // The platform of this process: the headless one unless a host installed another.
+  static Platform& current();
+  // Installs p (not owned; nullptr restores the default) and returns the previous one.
+  static Platform* install(Platform* p);
+
+  // ---- Event loop ----
+
+  // Runs once what is due: timers whose interval has passed and ready watched I/O.
+  virtual void doEvents() = 0;
+  // Runs the event loop until done() returns true or timeoutMs passes (negative: no
+  // time-out). Returns done()'s last answer.
+  virtual bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) = 0;
+  // The pause long generations take to let a user interface breathe: sleeps ms unless
+  // a throttle setting (setThrottle) replaces it.
+  virtual void throttle(int32_t ms) = 0;
+  // -1: throttle sleeps what it is asked; n >= 0: throttle sleeps n ms instead. A host
+  // without a screen sets 0.
+  virtual void setThrottle(int32_t ms) = 0;
+  virtual int32_t throttleSetting() const = 0;
+  // Always sleeps ms milliseconds (no events run).
+  virtual void sleep(int32_t ms) = 0;
+
+  // ---- Clock ----
+
+  // Local date and time.
+  virtual Date now() = 0;
+  // Monotonic milliseconds, for intervals.
+  virtual int64_t tickMs() = 0;
+
+  // ---- Timers and I/O watches (run only inside doEvents / waitUntil) ----
+
+  // Starts a timer that calls handler every intervalMs while enabled. A handler is
+  // never re-entered while it runs. Returns an id for stopTimer.
+  virtual TimerId startTimer(int32_t intervalMs, std::function<void()> handler) = 0;
+  virtual void stopTimer(TimerId id) = 0;
+  // Calls handler(revents) when fd is ready for events (poll flags).
+  virtual WatchId watchFd(int fd, short events, std::function<void(short)> handler) = 0;
+  virtual void unwatchFd(WatchId id) = 0;
+
+  // ---- Dialogs and windows ----
+
+  // A modal message box with VB's style bits; returns the answer (msgbox::kOk, kYes,
+  // kNo). Headless: printed on stderr; a Yes/No question is asked on the terminal and
+  // answered No when there is none.
+  virtual int messageBox(const Text& text, const Text& title, int style) = 0;
+  // A Yes/No question; true for Yes.
+  bool questionBox(const Text& text, const Text& title) {
+    return messageBox(text, title, msgbox::kYesNo | msgbox::kQuestion) == msgbox::kYes;
+  }
+  // Creates a hidden window; the caller owns it.
+  virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec) = 0;
+
+  // ---- Files (paths are UTF-8; errors are run-time errors 53, 61, 70, 75, 76) ----
+
+  virtual bool fileExists(const std::string& path) = 0;
+  // Reads the whole file. A missing file raises 53 unless createIfMissing, which
+  // creates it empty.
+  virtual std::string readFile(const std::string& path, bool createIfMissing = false) = 0;
+  // Opens a file for writing, created or truncated.
+  virtual std::unique_ptr<WritableFile> newWritableFile(const std::string& path) = 0;
+  virtual void deleteFile(const std::string& path) = 0;
+  // Renames atomically, replacing an existing target.
+  virtual void renameFile(const std::string& from, const std::string& to) = 0;
+  // Flushes a folder's entries (renames, creations) to stable storage.
+  virtual void syncFolder(const std::string& folder) = 0;
+  // Takes an advisory lock on a lock file (created when missing): exclusive or shared.
+  // Blocks until granted. Safe to call from several threads.
+  virtual std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) = 0;
+  // Names of the files in a folder that begin with prefix.
+  virtual std::vector<std::string> listFolder(const std::string& folder,
+                                              const std::string& prefix) = 0;
+
+  // Replaces a file's content so that after any failure or crash the path holds the
+  // complete old or the complete new content: a temporary file "<name>.tmp-<pid>-<n>"
+  // beside it, written and synced, renamed over the path, then the folder synced.
+  // Built on the calls above, so a test double's faults apply.
+  void atomicReplace(const std::string& path, std::string_view data);
+  // Removes temporary files that atomicReplace of path left in an earlier crash (those
+  // of processes that no longer run).
+  void removeStaleTemporaries(const std::string& path);
+
+  // ---- Process facts ----
+
+  // Folder of the module (library or program) containing address.
+  virtual std::string moduleFolder(const void* address) = 0;
+  virtual std::string programFolder() = 0;
+  // Bytes the process may still allocate: the least of available memory, the address
+  // space limit and the cgroup memory limit.
+  virtual uint64_t availableMemory() = 0;
+
+ private:
+  static std::string joinPathForTemp(const std::string& path, uint64_t n);
+};
+
+// Forwards every call to another platform; a test double derives from it and
+// overrides the calls it wants to watch or fail.
+class PlatformWrapper : public Platform {
+ public:
+  explicit PlatformWrapper(Platform& target) : target_(target) {}
+  Platform& target() { return target_; }
+
+  void doEvents() override { target_.doEvents(); }
+  bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) override {
+    return target_.waitUntil(done, timeoutMs);
+  }
+  void throttle(int32_t ms) override { target_.throttle(ms); }
+  void setThrottle(int32_t ms) override { target_.setThrottle(ms); }
+  int32_t throttleSetting() const override { return target_.throttleSetting(); }
+  void sleep(int32_t ms) override { target_.sleep(ms); }
+  Date now() override { return target_.now(); }
+  int64_t tickMs() override { return target_.tickMs(); }
+  TimerId startTimer(int32_t intervalMs, std::function<void()> handler) override {
+    return target_.startTimer(intervalMs, std::move(handler));
+  }
+  void stopTimer(TimerId id) override { target_.stopTimer(id); }
+  WatchId watchFd(int fd, short events, std::function<void(short)> handler) override {
+    return target_.watchFd(fd, events, std::move(handler));
+  }
+  void unwatchFd(WatchId id) override { target_.unwatchFd(id); }
+  int messageBox(const Text& text, const Text& title, int style) override {
+    return target_.messageBox(text, title, style);
+  }
+  std::unique_ptr<Window> createWindow(const WindowSpec& spec) override {
+    return target_.createWindow(spec);
+  }
+  bool fileExists(const std::string& path) override { return target_.fileExists(path); }
+  std::string readFile(const std::string& path, bool createIfMissing) override {
+    return target_.readFile(path, createIfMissing);
+  }
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override {
+    return target_.newWritableFile(path);
+  }
+  void deleteFile(const std::string& path) override { target_.deleteFile(path); }
+  void renameFile(const std::string& from, const std::string& to) override {
+    target_.renameFile(from, to);
+  }
+  void syncFolder(const std::string& folder) override { target_.syncFolder(folder); }
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override {
+    return target_.lockFile(path, exclusive);
+  }
+  std::vector<std::string> listFolder(const std::string& folder,
+                                      const std::string& prefix) override {
+    return target_.listFolder(folder, prefix);
+  }
+  std::string moduleFolder(const void* address) override { return target_.moduleFolder(address); }
+  std::string programFolder() override { return target_.programFolder(); }
+  uint64_t availableMemory() override { return target_.availableMemory(); }
+
+ private:
+  Platform& target_;
+};
+
+// Installs a platform for the lifetime of a scope (tests).
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(Platform& p) : previous_(Platform::install(&p)) {}
+  ~ScopedPlatform() { Platform::install(previous_); }
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform* previous_;
+};
+
+}  // namespace qz

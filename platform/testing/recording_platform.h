@@ -1,0 +1,66 @@
+// A platform test double that records, in order, every user-interface call a
+// component makes: doEvents, throttle, sleep, timer start/stop/tick, message boxes and
+// window calls. It never sleeps and never shows anything; files and process facts go
+// to the wrapped platform. Tests of every folder use it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace qz::testing {
+
+class RecordingPlatform : public PlatformWrapper {
+ public:
+  RecordingPlatform();
+  explicit RecordingPlatform(Platform& files);
+
+  // Every call in order, e.g. "doEvents", "throttle 50", "sleep 6000", "timer",
+  // "messageBox 提示|text|64", "window.create", "window.min 1", "window.max 3",
+  // "window.value 2", "window.label 67%", "window.refresh", "window.close". UTF-8.
+  const std::vector<std::string>& events() const { return events_; }
+  std::vector<std::string> eventsStartingWith(const std::string& prefix) const;
+  size_t count(const std::string& event) const;
+  void clear() { events_.clear(); }
+
+  // What message boxes answer (default: OK for OK-only boxes, this for questions).
+  int questionAnswer = msgbox::kNo;
+  // When true (default), every doEvents runs each live timer once, as if its interval
+  // had passed ("timer" is recorded before its handler runs).
+  bool fireTimersOnDoEvents = true;
+  // The clock now() returns; tickMs() advances by what sleep and throttle were asked.
+  Date clock{};
+
+  void doEvents() override;
+  bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) override;
+  void throttle(int32_t ms) override;
+  void setThrottle(int32_t ms) override { throttleSetting_ = ms; }
+  int32_t throttleSetting() const override { return throttleSetting_; }
+  void sleep(int32_t ms) override;
+  Date now() override { return clock; }
+  int64_t tickMs() override { return ticks_; }
+  TimerId startTimer(int32_t intervalMs, std::function<void()> handler) override;
+  void stopTimer(TimerId id) override;
+  int messageBox(const Text& text, const Text& title, int style) override;
+  std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+
+  void record(std::string event) { events_.push_back(std::move(event)); }
+
+ private:
+  struct Timer {
+    int32_t interval;
+    std::function<void()> handler;
+    bool running = false;
+  };
+  void fireTimers();
+
+  std::vector<std::string> events_;
+  std::map<TimerId, Timer> timers_;
+  TimerId nextTimer_ = 1;
+  int64_t ticks_ = 0;
+  int32_t throttleSetting_ = -1;
+};
+
+}  // namespace qz::testing

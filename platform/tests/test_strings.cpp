@@ -1,0 +1,170 @@
+#include "platform/automation/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <vector>
+
+#include "platform/tests/expect_error.h"
+
+namespace qz {
+namespace {
+
+struct SplitCase {
+  const char16_t* text;
+  const char16_t* delimiter;
+  std::vector<Text> pieces;
+};
+
+const std::vector<SplitCase>& splitCases() {
+  static const std::vector<SplitCase> cases = {
+      {u"a,b,c", u",", {u"a", u"b", u"c"}},
+      {u"a,,b", u",", {u"a", u"", u"b"}},
+      {u",a,", u",", {u"", u"a", u""}},
+      {u",", u",", {u"", u""}},
+      {u"abc", u",", {u"abc"}},
+      {u"a b  c", u" ", {u"a", u"b", u"", u"c"}},
+      {u"a--b--c", u"--", {u"a", u"b", u"c"}},
+      {u"a---b", u"--", {u"a", u"-b"}},
+      {u"----", u"--", {u"", u"", u""}},
+      {u"aXbxc", u"x", {u"aXb", u"c"}},  // the delimiter matches exactly
+      {u"abc", u"", {u"abc"}},
+      {u"ab", u"abc", {u"ab"}},
+      {u"\u00e9\u3042\u00e9", u"\u3042", {u"\u00e9", u"\u00e9"}},
+  };
+  return cases;
+}
+
+TEST(Split, PiecesNumberedFromZero) {
+  for (const auto& c : splitCases()) {
+    SCOPED_TRACE(toUtf8(c.text) + " | " + toUtf8(c.delimiter));
+    SafeArray<Text> a = Split(c.text, c.delimiter);
+    ASSERT_TRUE(a.created());
+    EXPECT_EQ(a.dims(), 1);
+    EXPECT_EQ(a.lbound(), 0);
+    EXPECT_EQ(a.ubound(), static_cast<int32_t>(c.pieces.size()) - 1);
+    EXPECT_EQ(a.storage(), c.pieces);
+  }
+}
+
+TEST(Split, DefaultDelimiterIsASpace) {
+  SafeArray<Text> a = Split(u"x y");
+  ASSERT_EQ(a.ubound(), 1);
+  EXPECT_EQ(a(0), u"x");
+  EXPECT_EQ(a(1), u"y");
+}
+
+TEST(Split, EmptyTextGivesACreatedEmptyArray) {
+  for (const char16_t* delimiter : {u",", u""}) {
+    SafeArray<Text> a = Split(u"", delimiter);
+    EXPECT_TRUE(a.created());
+    EXPECT_EQ(a.lbound(), 0);
+    EXPECT_EQ(a.ubound(), -1);
+    expectError(err::kSubscript, [&] { return a(0); });
+  }
+}
+
+TEST(Join, UndoesSplit) {
+  for (const auto& c : splitCases()) {
+    SCOPED_TRACE(toUtf8(c.text) + " | " + toUtf8(c.delimiter));
+    EXPECT_EQ(Join(Split(c.text, c.delimiter), c.delimiter), c.text);
+  }
+}
+
+TEST(Join, Arrays) {
+  EXPECT_EQ(Join(SafeArray<Text>::fromVector({u"a", u"b"}, 5), u", "), u"a, b");
+  EXPECT_EQ(Join(SafeArray<Text>::fromVector({u"a", u"b"})), u"a b");
+  EXPECT_EQ(Join(SafeArray<Text>::fromVector({u"", u""}), u"-"), u"-");
+  EXPECT_EQ(Join(SafeArray<Text>::fromVector({u"only"}), u"-"), u"only");
+  EXPECT_EQ(Join(SafeArray<Text>(0, -1), u"-"), u"");
+  EXPECT_EQ(Join(SafeArray<Text>(), u"-"), u"");
+  SafeArray<Text> twoD;
+  twoD.redim(0, 1, 0, 1);
+  expectError(err::kInvalidCall, [&] { return Join(twoD, u","); });
+}
+
+TEST(Trim, RemovesSpacesOnly) {
+  const struct {
+    const char16_t* text;
+    const char16_t *both, *left, *right;
+  } cases[] = {
+      {u"  a b  ", u"a b", u"a b  ", u"  a b"},
+      {u"a", u"a", u"a", u"a"},
+      {u"", u"", u"", u""},
+      {u"   ", u"", u"", u""},
+      {u"\ta\t", u"\ta\t", u"\ta\t", u"\ta\t"},
+      {u" \t ", u"\t", u"\t ", u" \t"},
+      {u"\u00a0a\u3000", u"\u00a0a\u3000", u"\u00a0a\u3000", u"\u00a0a\u3000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.text));
+    EXPECT_EQ(Trim(c.text), c.both);
+    EXPECT_EQ(TrimView(c.text), c.both);
+    EXPECT_EQ(LTrim(c.text), c.left);
+    EXPECT_EQ(RTrim(c.text), c.right);
+  }
+}
+
+TEST(FoldCase, SimpleUpperCaseMapping) {
+  const struct {
+    char16_t in, out;
+  } cases[] = {
+      {u'a', u'A'},     {u'z', u'Z'},     {u'A', u'A'},     {u'0', u'0'},     {u'@', u'@'},
+      {u'[', u'['},     {u'`', u'`'},     {u'{', u'{'},     {0x00E9, 0x00C9}, {0x00C9, 0x00C9},
+      {0x00F7, 0x00F7}, {0x00D7, 0x00D7}, {0x00FF, 0x0178}, {0x00DF, 0x00DF}, {0x00B5, 0x039C},
+      {0x0101, 0x0100}, {0x0100, 0x0100}, {0x0131, u'I'},   {0x0130, 0x0130}, {0x0138, 0x0138},
+      {0x013A, 0x0139}, {0x0149, 0x0149}, {0x014B, 0x014A}, {0x017E, 0x017D}, {0x017F, u'S'},
+      {0x0219, 0x0218}, {0x01C6, 0x01C4}, {0x01C5, 0x01C4}, {0x03B1, 0x0391}, {0x03C9, 0x03A9},
+      {0x03C2, 0x03A3}, {0x03C3, 0x03A3}, {0x03AC, 0x0386}, {0x03CE, 0x038F}, {0x0390, 0x0390},
+      {0x0430, 0x0410}, {0x044F, 0x042F}, {0x0451, 0x0401}, {0x045F, 0x040F}, {0x04E9, 0x04E8},
+      {0x04CF, 0x04C0}, {0x0561, 0x0531}, {0x1EA1, 0x1EA0}, {0xFF41, 0xFF21}, {0x4E00, 0x4E00},
+      {0x3042, 0x3042}, {0xD800, 0xD800}, {0xFFFF, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.in));
+    EXPECT_EQ(static_cast<int>(foldCase(c.in)), static_cast<int>(c.out));
+  }
+}
+
+TEST(FoldCase, MatchesAsciiToUpper) {
+  for (int c = 0; c < 0x80; ++c)
+    EXPECT_EQ(foldCase(static_cast<char16_t>(c)), std::toupper(c)) << c;
+}
+
+// A mapping that lands on another lower-case letter (a pair range off by one) shows up
+// as a second application changing the result again.
+TEST(FoldCase, UpperCaseIsAFixedPoint) {
+  for (int c = 0; c <= 0xFFFF; ++c) {
+    char16_t up = foldCase(static_cast<char16_t>(c));
+    ASSERT_EQ(foldCase(up), up) << std::hex << c;
+  }
+}
+
+TEST(EqualsIgnoreCase, ComparesThroughFoldCase) {
+  const struct {
+    const char16_t *a, *b;
+    bool equal;
+  } cases[] = {
+      {u"abc", u"ABC", true},
+      {u"aBc", u"AbC", true},
+      {u"", u"", true},
+      {u"abc", u"abd", false},
+      {u"abc", u"ab", false},
+      {u"ab", u"abc", false},
+      {u"\u00e9t\u00e9", u"\u00c9T\u00c9", true},
+      {u"\u043f\u0440\u0438\u0432\u0435\u0442", u"\u041f\u0420\u0418\u0412\u0415\u0422", true},
+      {u"\u03c3\u03bf\u03c6\u03bf\u03c2", u"\u03a3\u039f\u03a6\u039f\u03a3", true},
+      // One unit never becomes two.
+      {u"stra\u00dfe", u"STRASSE", false},
+      {u"a1_", u"A1_", true},
+      {u"a b", u"A\tB", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.a) + " | " + toUtf8(c.b));
+    EXPECT_EQ(equalsIgnoreCase(c.a, c.b), c.equal);
+    EXPECT_EQ(equalsIgnoreCase(c.b, c.a), c.equal);
+  }
+}
+
+}  // namespace
+}  // namespace qz
