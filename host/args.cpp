@@ -80,7 +80,9 @@ void ArgParser::parse(const std::vector<std::string>& args) {
   }
 }
 
-bool ArgParser::has(const std::string& name) const { return seen_.count(name) > 0; }
+bool ArgParser::has(const std::string& name) const {
+  return seen_.count(name) > 0;
+}
 
 std::optional<std::string> ArgParser::value(const std::string& name) const {
   auto it = seen_.find(name);
@@ -96,7 +98,9 @@ std::vector<std::string> ArgParser::values(const std::string& name) const {
 void ArgParser::expectPositional(int min, int max) const {
   int n = static_cast<int>(positional_.size());
   if (n < min) throw UsageError("missing argument; usage: " + usage_);
-  if (max >= 0 && n > max) throw UsageError("unexpected argument '" + positional_[static_cast<size_t>(max)] + "'; usage: " + usage_);
+  if (max >= 0 && n > max)
+    throw UsageError("unexpected argument '" + positional_[static_cast<size_t>(max)] +
+                     "'; usage: " + usage_);
 }
 
 std::optional<long long> ArgParser::intValue(const std::string& name, long long lo,
@@ -112,8 +116,10 @@ std::string ArgParser::help() const {
     h += "\noptions:\n";
     for (const auto& o : opts_) {
       std::string left = "  " + o.name + (o.takesValue ? " " + o.metavar : "");
-      if (left.size() < 24) left.append(24 - left.size(), ' ');
-      else left += "  ";
+      if (left.size() < 24)
+        left.append(24 - left.size(), ' ');
+      else
+        left += "  ";
       h += left + o.help + "\n";
     }
   }

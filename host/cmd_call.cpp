@@ -14,10 +14,12 @@ namespace {
 using namespace qz;
 
 int runCall(const std::vector<std::string>& argv) {
-  ArgParser p("qz call [--json] [--set PROP=VALUE]... CLASS MEMBER [ARG...]",
-              "Creates CLASS by name (library.Class, e.g. qzcalc.clsJBJS), calls MEMBER late-bound\n"
-              "(a method, or a property read) with the arguments, and prints the result.");
-  p.flag("--json", "print {\"result\": ..., \"args\": {NAME: VALUE}} with every argument after the call")
+  ArgParser p(
+      "qz call [--json] [--set PROP=VALUE]... CLASS MEMBER [ARG...]",
+      "Creates CLASS by name (library.Class, e.g. qzcalc.clsJBJS), calls MEMBER late-bound\n"
+      "(a method, or a property read) with the arguments, and prints the result.");
+  p.flag("--json",
+         "print {\"result\": ..., \"args\": {NAME: VALUE}} with every argument after the call")
       .option("--set", "PROP=VALUE", "assign a property of the new object before the call", true)
       .epilog(
           "Arguments: 17 is a Long, 2.5 a Double, anything else a String. TYPE:VALUE forces a\n"
@@ -50,7 +52,8 @@ int runCall(const std::vector<std::string>& argv) {
     const MemberInfo* m = obj->classInfo().iface.find(id, kMethod | kGet);
     std::string out = "{\"result\": " + toJson(result) + ", \"args\": {";
     for (size_t i = 0; i < args.size(); ++i) {
-      std::string name = m && i < m->params.size() ? m->params[i].name : "arg" + std::to_string(i + 1);
+      std::string name =
+          m && i < m->params.size() ? m->params[i].name : "arg" + std::to_string(i + 1);
       if (i) out += ", ";
       out += jsonString(name) + ": " + toJson(args[i]);
     }
@@ -66,5 +69,5 @@ int runCall(const std::vector<std::string>& argv) {
 }  // namespace
 }  // namespace qzhost
 
-QZ_COMMAND(call, "call", "call any member of any class late-bound: qz call CLASS MEMBER [ARG...]", 100,
-           qzhost::runCall)
+QZ_COMMAND(call, "call", "call any member of any class late-bound: qz call CLASS MEMBER [ARG...]",
+           100, qzhost::runCall)

@@ -34,8 +34,8 @@ bool registerCommand(const Command& c);
 
 }  // namespace qzhost
 
-#define QZ_COMMAND(ident, name, summary, order, fn)                                         \
-  namespace {                                                                               \
-  const ::qzhost::Command kCommand_##ident{name, summary, order, fn};                       \
+#define QZ_COMMAND(ident, name, summary, order, fn)                                              \
+  namespace {                                                                                    \
+  const ::qzhost::Command kCommand_##ident{name, summary, order, fn};                            \
   [[maybe_unused]] const bool kRegistered_##ident = ::qzhost::registerCommand(kCommand_##ident); \
   }

@@ -24,11 +24,21 @@ std::string jsonString(TextView text) {
     }
     char buf[8];
     switch (c) {
-      case u'"': out += "\\\""; break;
-      case u'\\': out += "\\\\"; break;
-      case u'\n': out += "\\n"; break;
-      case u'\r': out += "\\r"; break;
-      case u'\t': out += "\\t"; break;
+      case u'"':
+        out += "\\\"";
+        break;
+      case u'\\':
+        out += "\\\\";
+        break;
+      case u'\n':
+        out += "\\n";
+        break;
+      case u'\r':
+        out += "\\r";
+        break;
+      case u'\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) {
           std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
@@ -42,7 +52,9 @@ std::string jsonString(TextView text) {
   return out;
 }
 
-std::string jsonString(const std::string& utf8) { return jsonString(fromUtf8(utf8)); }
+std::string jsonString(const std::string& utf8) {
+  return jsonString(fromUtf8(utf8));
+}
 
 std::string jsonNumber(double d) {
   char buf[64];
@@ -78,21 +90,29 @@ std::string arrayJson(const AnyArray& a) {
 std::string toJson(const Variant& v) {
   switch (v.type()) {
     case VType::Empty:
-    case VType::Missing: return "null";
+    case VType::Missing:
+      return "null";
     case VType::Integer:
     case VType::Long:
-    case VType::Byte: return std::to_string(v.toLong());
-    case VType::Single: return jsonNumber(static_cast<double>(*v.getIf<float>()));
-    case VType::Double: return jsonNumber(*v.getIf<double>());
-    case VType::Boolean: return *v.getIf<bool>() ? "true" : "false";
-    case VType::Date: return jsonString(formatDate(*v.getIf<Date>(), u"yyyy-mm-dd hh:nn:ss"));
-    case VType::String: return jsonString(*v.getIf<Text>());
+    case VType::Byte:
+      return std::to_string(v.toLong());
+    case VType::Single:
+      return jsonNumber(static_cast<double>(*v.getIf<float>()));
+    case VType::Double:
+      return jsonNumber(*v.getIf<double>());
+    case VType::Boolean:
+      return *v.getIf<bool>() ? "true" : "false";
+    case VType::Date:
+      return jsonString(formatDate(*v.getIf<Date>(), u"yyyy-mm-dd hh:nn:ss"));
+    case VType::String:
+      return jsonString(*v.getIf<Text>());
     case VType::Object: {
       const Ref<Object>& o = *v.getIf<Ref<Object>>();
       if (!o) return "null";
       return "{\"class\": " + jsonString(o->classInfo().progId()) + "}";
     }
-    default: return arrayJson(*v.array());
+    default:
+      return arrayJson(*v.array());
   }
 }
 

@@ -59,8 +59,10 @@ Variant arrayOf(const std::string& type, int32_t lb, const std::string& list) {
       size_t comma = list.find(',', start);
       std::string piece = list.substr(start, comma == std::string::npos ? comma : comma - start);
       Variant v = type == "variant" ? parseValue(piece) : typed(type, piece);
-      if constexpr (std::is_same_v<T, Variant>) items.push_back(v);
-      else items.push_back(convertTo<T>(v));
+      if constexpr (std::is_same_v<T, Variant>)
+        items.push_back(v);
+      else
+        items.push_back(convertTo<T>(v));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -80,9 +82,10 @@ Variant parseValue(const std::string& arg) {
     if (bracket != std::string::npos && type.back() == ']') {
       std::string elem = type.substr(0, bracket);
       std::string lbText = type.substr(bracket + 1, type.size() - bracket - 2);
-      int32_t lb = lbText.empty() ? 0
-                                  : static_cast<int32_t>(parseInt(lbText, INT32_MIN, INT32_MAX,
-                                                                  "array lower bound"));
+      int32_t lb =
+          lbText.empty()
+              ? 0
+              : static_cast<int32_t>(parseInt(lbText, INT32_MIN, INT32_MAX, "array lower bound"));
       if (elem == "long") return arrayOf<int32_t>("long", lb, value);
       if (elem == "integer") return arrayOf<int16_t>("integer", lb, value);
       if (elem == "double") return arrayOf<double>("double", lb, value);
@@ -91,13 +94,15 @@ Variant parseValue(const std::string& arg) {
       if (elem == "variant") return arrayOf<Variant>("variant", lb, value);
       throw UsageError("unknown array type '" + elem + "'");
     }
-    static const char* kTypes[] = {"text", "long", "integer", "double", "single", "byte", "bool", "date"};
+    static const char* kTypes[] = {"text",   "long", "integer", "double",
+                                   "single", "byte", "bool",    "date"};
     for (const char* t : kTypes)
       if (type == t) return typed(type, value);
   }
   if (isWhole(arg)) {
     long long v = std::strtoll(arg.c_str(), nullptr, 10);
-    if (v >= INT32_MIN && v <= INT32_MAX && arg.size() < 12) return Variant(static_cast<int32_t>(v));
+    if (v >= INT32_MIN && v <= INT32_MAX && arg.size() < 12)
+      return Variant(static_cast<int32_t>(v));
     return Variant(std::strtod(arg.c_str(), nullptr));
   }
   if (isDecimal(arg)) return Variant(std::strtod(arg.c_str(), nullptr));

@@ -29,7 +29,9 @@ std::string nameOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-std::string tempPrefix(const std::string& path) { return nameOf(path) + ".tmp-"; }
+std::string tempPrefix(const std::string& path) {
+  return nameOf(path) + ".tmp-";
+}
 }  // namespace
 
 Platform& Platform::current() {

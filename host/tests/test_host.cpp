@@ -75,8 +75,10 @@ TEST(QzProgram, RunTimeErrorsExitWithStatus1) {
     const char* err;
   } cases[] = {
       {"call qztestlib.TestClass Fail 9", "error 9: Subscript out of range\n"},
-      {"call qztestlib.TestClass Sum 1", "error 450: Wrong number of arguments or invalid property assignment\n"},
-      {"call qztestlib.TestClass Nope", "error 438: Object doesn't support this property or method\n"},
+      {"call qztestlib.TestClass Sum 1",
+       "error 450: Wrong number of arguments or invalid property assignment\n"},
+      {"call qztestlib.TestClass Nope",
+       "error 438: Object doesn't support this property or method\n"},
       {"call qztestlib.Missing Sum", "error 429: ActiveX component can't create object\n"},
       {"call qztestlib.TestClass Sum 2147483647 1", "error 6: Overflow\n"},
   };

@@ -56,23 +56,40 @@ void checkArgCount(std::span<Variant> args, const MemberInfo& m) {
 
 void writeBackScalar(Variant& target, Variant value) {
   VType own = target.type();
-  if (own == value.type() || own == VType::Empty || own == VType::Missing ||
-      own == VType::Object || own == VType::Array || value.type() == VType::Object) {
+  if (own == value.type() || own == VType::Empty || own == VType::Missing || own == VType::Object ||
+      own == VType::Array || value.type() == VType::Object) {
     target = std::move(value);
     return;
   }
   // VB hands a converted by-reference argument back in the variable's own type.
   try {
     switch (own) {
-      case VType::Integer: target = Variant(value.toInteger()); return;
-      case VType::Long: target = Variant(value.toLong()); return;
-      case VType::Single: target = Variant(value.toSingle()); return;
-      case VType::Double: target = Variant(value.toDouble()); return;
-      case VType::Boolean: target = Variant(value.toBool()); return;
-      case VType::Byte: target = Variant(value.toByte()); return;
-      case VType::Date: target = Variant(value.toDate()); return;
-      case VType::String: target = Variant(value.toText()); return;
-      default: break;
+      case VType::Integer:
+        target = Variant(value.toInteger());
+        return;
+      case VType::Long:
+        target = Variant(value.toLong());
+        return;
+      case VType::Single:
+        target = Variant(value.toSingle());
+        return;
+      case VType::Double:
+        target = Variant(value.toDouble());
+        return;
+      case VType::Boolean:
+        target = Variant(value.toBool());
+        return;
+      case VType::Byte:
+        target = Variant(value.toByte());
+        return;
+      case VType::Date:
+        target = Variant(value.toDate());
+        return;
+      case VType::String:
+        target = Variant(value.toText());
+        return;
+      default:
+        break;
     }
   } catch (const Error&) {
     // The value does not fit the variable's type: the variable takes the value's own.

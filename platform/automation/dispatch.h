@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -76,21 +76,33 @@ struct IsArray<SafeArray<T>> : std::true_type {
 
 template <class T>
 constexpr VType vtypeOf() {
-  if constexpr (std::is_void_v<T>) return VType::Empty;
-  else if constexpr (std::is_same_v<T, int16_t>) return VType::Integer;
-  else if constexpr (std::is_same_v<T, int32_t>) return VType::Long;
-  else if constexpr (std::is_same_v<T, float>) return VType::Single;
-  else if constexpr (std::is_same_v<T, double>) return VType::Double;
-  else if constexpr (std::is_same_v<T, bool>) return VType::Boolean;
-  else if constexpr (std::is_same_v<T, uint8_t>) return VType::Byte;
-  else if constexpr (std::is_same_v<T, Date>) return VType::Date;
-  else if constexpr (std::is_same_v<T, Text>) return VType::String;
-  else if constexpr (std::is_same_v<T, Variant>) return VType::Variant;
-  else if constexpr (IsRef<T>::value) return VType::Object;
+  if constexpr (std::is_void_v<T>)
+    return VType::Empty;
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return VType::Integer;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return VType::Long;
+  else if constexpr (std::is_same_v<T, float>)
+    return VType::Single;
+  else if constexpr (std::is_same_v<T, double>)
+    return VType::Double;
+  else if constexpr (std::is_same_v<T, bool>)
+    return VType::Boolean;
+  else if constexpr (std::is_same_v<T, uint8_t>)
+    return VType::Byte;
+  else if constexpr (std::is_same_v<T, Date>)
+    return VType::Date;
+  else if constexpr (std::is_same_v<T, Text>)
+    return VType::String;
+  else if constexpr (std::is_same_v<T, Variant>)
+    return VType::Variant;
+  else if constexpr (IsRef<T>::value)
+    return VType::Object;
   else if constexpr (IsArray<T>::value)
     return static_cast<VType>(static_cast<int>(VType::Array) |
                               static_cast<int>(elementVType<typename IsArray<T>::Element>()));
-  else static_assert(sizeof(T) == 0, "type cannot cross the dispatch boundary");
+  else
+    static_assert(sizeof(T) == 0, "type cannot cross the dispatch boundary");
 }
 
 // Value of a Variant as a parameter type.
@@ -118,8 +130,10 @@ T fromVariant(const Variant& v) {
 template <class T>
 Variant toVariant(T&& value) {
   using D = std::decay_t<T>;
-  if constexpr (IsRef<D>::value) return Variant(Ref<Object>(std::forward<T>(value)));
-  else return Variant(std::forward<T>(value));
+  if constexpr (IsRef<D>::value)
+    return Variant(Ref<Object>(std::forward<T>(value)));
+  else
+    return Variant(std::forward<T>(value));
 }
 
 // Writes a by-reference value back into the caller's variable.
@@ -127,7 +141,8 @@ void writeBackScalar(Variant& target, Variant value);
 template <class T>
 void writeBack(Variant& target, T& value) {
   if constexpr (IsArray<T>::value) {
-    if (const AnyArray* a = target.array(); a && a->elementType() != elementVType<typename IsArray<T>::Element>()) {
+    if (const AnyArray* a = target.array();
+        a && a->elementType() != elementVType<typename IsArray<T>::Element>()) {
       target = Variant(convertArrayTo(value, a->elementType()));
       return;
     }
@@ -143,7 +158,8 @@ void writeBack(Variant& target, T& value) {
 template <class P>
 class Slot {
   using T = std::remove_cvref_t<P>;
-  static constexpr bool kByRef = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+  static constexpr bool kByRef =
+      std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
 
  public:
   Slot(Variant* arg, const ParamInfo& param) : arg_(arg) {
@@ -260,8 +276,7 @@ Variant callWith(Object& self, std::span<Variant> args, const MemberInfo& m,
 template <auto Fn>
 Variant methodThunk(Object& self, std::span<Variant> args, const MemberInfo& m) {
   checkArgCount(args, m);
-  return callWith<Fn>(self, args, m,
-                      std::make_index_sequence<FnTraits<decltype(Fn)>::kArity>());
+  return callWith<Fn>(self, args, m, std::make_index_sequence<FnTraits<decltype(Fn)>::kArity>());
 }
 
 template <class C, class F>
@@ -402,7 +417,8 @@ class ClassBuilder {
   template <auto Fn>
   ClassBuilder& accessor(const char* name, InvokeKind kind, std::initializer_list<Param> params) {
     using Tr = bind::FnTraits<decltype(Fn)>;
-    static_assert(std::is_base_of_v<typename Tr::Class, C> || std::is_same_v<typename Tr::Class, C>);
+    static_assert(std::is_base_of_v<typename Tr::Class, C> ||
+                  std::is_same_v<typename Tr::Class, C>);
     MemberInfo m;
     m.name = name;
     m.kind = kind;
@@ -410,13 +426,16 @@ class ClassBuilder {
     m.result = bind::vtypeOf<std::remove_cvref_t<typename Tr::Result>>();
     std::vector<Param> names(params);
     // The assigned value of a let or set accessor needs no name of its own.
-    if (names.empty() && Tr::kArity == 1 && (kind == kLet || kind == kSet)) names.emplace_back("RHS");
-    if (names.size() != Tr::kArity) throw std::logic_error("parameter names do not match " + m.name);
+    if (names.empty() && Tr::kArity == 1 && (kind == kLet || kind == kSet))
+      names.emplace_back("RHS");
+    if (names.size() != Tr::kArity)
+      throw std::logic_error("parameter names do not match " + m.name);
     addParams<typename Tr::Args>(m, names, std::make_index_sequence<Tr::kArity>());
     return add(std::move(m));
   }
   template <class Args, size_t... I>
-  static void addParams(MemberInfo& m, const std::vector<Param>& params, std::index_sequence<I...>) {
+  static void addParams(MemberInfo& m, const std::vector<Param>& params,
+                        std::index_sequence<I...>) {
     (m.params.push_back(bind::paramInfo<std::tuple_element_t<I, Args>>(params[I])), ...);
   }
   template <auto Field>

@@ -17,11 +17,16 @@ std::string lowerAscii(std::string_view s) {
 
 const char* invokeKindName(int kind) {
   switch (kind) {
-    case kMethod: return "method";
-    case kGet: return "get";
-    case kLet: return "let";
-    case kSet: return "set";
-    default: return "?";
+    case kMethod:
+      return "method";
+    case kGet:
+      return "get";
+    case kLet:
+      return "let";
+    case kSet:
+      return "set";
+    default:
+      return "?";
   }
 }
 

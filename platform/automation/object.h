@@ -79,7 +79,7 @@ struct ClassInfo {
   std::string name;     // "clsNum"
   std::string uuid;     // class identifier
   InterfaceInfo iface;
-  InterfaceInfo events;  // empty name when the class raises no events
+  InterfaceInfo events;                 // empty name when the class raises no events
   std::function<Ref<Object>()> create;  // empty for classes that cannot be created
   std::string progId() const { return library + "." + name; }
 };
@@ -129,11 +129,13 @@ class EventSource {
 // Declares the type info accessors of a published class:
 //   class clsNum : public Object { QZ_OBJECT(clsNum) ... };
 // and in its .cpp: const ClassInfo& clsNum::staticClassInfo() { static ClassInfo i = ...; }
-#define QZ_OBJECT(Class)                                                          \
- public:                                                                          \
-  static const ::qz::ClassInfo& staticClassInfo();                               \
-  const ::qz::ClassInfo& classInfo() const override { return staticClassInfo(); } \
-                                                                                  \
+#define QZ_OBJECT(Class)                              \
+ public:                                              \
+  static const ::qz::ClassInfo& staticClassInfo();    \
+  const ::qz::ClassInfo& classInfo() const override { \
+    return staticClassInfo();                         \
+  }                                                   \
+                                                      \
  private:
 
 }  // namespace qz

@@ -11,29 +11,48 @@ namespace qz {
 
 const char* typeName(VType t) {
   switch (t) {
-    case VType::Empty: return "Empty";
-    case VType::Integer: return "Integer";
-    case VType::Long: return "Long";
-    case VType::Single: return "Single";
-    case VType::Double: return "Double";
-    case VType::Date: return "Date";
-    case VType::String: return "String";
-    case VType::Object: return "Object";
-    case VType::Missing: return "Error";
-    case VType::Boolean: return "Boolean";
-    case VType::Variant: return "Variant";
-    case VType::Byte: return "Byte";
-    default: break;
+    case VType::Empty:
+      return "Empty";
+    case VType::Integer:
+      return "Integer";
+    case VType::Long:
+      return "Long";
+    case VType::Single:
+      return "Single";
+    case VType::Double:
+      return "Double";
+    case VType::Date:
+      return "Date";
+    case VType::String:
+      return "String";
+    case VType::Object:
+      return "Object";
+    case VType::Missing:
+      return "Error";
+    case VType::Boolean:
+      return "Boolean";
+    case VType::Variant:
+      return "Variant";
+    case VType::Byte:
+      return "Byte";
+    default:
+      break;
   }
   int v = static_cast<int>(t);
   if (v & static_cast<int>(VType::Array)) {
     switch (static_cast<VType>(v & ~static_cast<int>(VType::Array))) {
-      case VType::Integer: return "Integer()";
-      case VType::Long: return "Long()";
-      case VType::Double: return "Double()";
-      case VType::Byte: return "Byte()";
-      case VType::String: return "String()";
-      default: return "Variant()";
+      case VType::Integer:
+        return "Integer()";
+      case VType::Long:
+        return "Long()";
+      case VType::Double:
+        return "Double()";
+      case VType::Byte:
+        return "Byte()";
+      case VType::String:
+        return "String()";
+      default:
+        return "Variant()";
     }
   }
   return "Unknown";
@@ -47,7 +66,9 @@ ArrayBox& ArrayBox::operator=(const ArrayBox& o) {
   return *this;
 }
 ArrayBox::~ArrayBox() = default;
-bool operator==(const ArrayBox& a, const ArrayBox& b) { return *a.p_ == *b.p_; }
+bool operator==(const ArrayBox& a, const ArrayBox& b) {
+  return *a.p_ == *b.p_;
+}
 
 Variant::Variant(AnyArray a) : v_(ArrayBox(std::move(a))) {}
 
@@ -62,18 +83,30 @@ const AnyArray* Variant::array() const {
 
 VType Variant::type() const {
   switch (v_.index()) {
-    case 0: return VType::Empty;
-    case 1: return VType::Integer;
-    case 2: return VType::Long;
-    case 3: return VType::Single;
-    case 4: return VType::Double;
-    case 5: return VType::Boolean;
-    case 6: return VType::Byte;
-    case 7: return VType::Date;
-    case 8: return VType::String;
-    case 9: return VType::Object;
-    case 10: return VType::Missing;
-    default: return VType::Array;
+    case 0:
+      return VType::Empty;
+    case 1:
+      return VType::Integer;
+    case 2:
+      return VType::Long;
+    case 3:
+      return VType::Single;
+    case 4:
+      return VType::Double;
+    case 5:
+      return VType::Boolean;
+    case 6:
+      return VType::Byte;
+    case 7:
+      return VType::Date;
+    case 8:
+      return VType::String;
+    case 9:
+      return VType::Object;
+    case 10:
+      return VType::Missing;
+    default:
+      return VType::Array;
   }
 }
 
@@ -94,8 +127,10 @@ bool Variant::isNumeric() const {
     case VType::Long:
     case VType::Single:
     case VType::Double:
-    case VType::Byte: return true;
-    default: return false;
+    case VType::Byte:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -113,21 +148,31 @@ Variant defaultValue(const Ref<Object>& obj) {
 template <class R, class FromDouble, class FromText>
 R numeric(const Variant& v, FromDouble fromDouble, FromText fromText) {
   switch (v.type()) {
-    case VType::Empty: return fromDouble(0.0);
-    case VType::Integer: return fromDouble(*v.getIf<int16_t>());
-    case VType::Long: return fromDouble(*v.getIf<int32_t>());
-    case VType::Byte: return fromDouble(*v.getIf<uint8_t>());
-    case VType::Single: return fromDouble(*v.getIf<float>());
-    case VType::Double: return fromDouble(*v.getIf<double>());
-    case VType::Boolean: return fromDouble(*v.getIf<bool>() ? -1.0 : 0.0);
-    case VType::Date: return fromDouble(v.getIf<Date>()->serial);
-    case VType::String: return fromText(*v.getIf<Text>());
+    case VType::Empty:
+      return fromDouble(0.0);
+    case VType::Integer:
+      return fromDouble(*v.getIf<int16_t>());
+    case VType::Long:
+      return fromDouble(*v.getIf<int32_t>());
+    case VType::Byte:
+      return fromDouble(*v.getIf<uint8_t>());
+    case VType::Single:
+      return fromDouble(*v.getIf<float>());
+    case VType::Double:
+      return fromDouble(*v.getIf<double>());
+    case VType::Boolean:
+      return fromDouble(*v.getIf<bool>() ? -1.0 : 0.0);
+    case VType::Date:
+      return fromDouble(v.getIf<Date>()->serial);
+    case VType::String:
+      return fromText(*v.getIf<Text>());
     case VType::Object: {
       Variant d = defaultValue(*v.getIf<Ref<Object>>());
       if (d.isObject()) raise(err::kTypeMismatch);
       return numeric<R>(d, fromDouble, fromText);
     }
-    default: raise(err::kTypeMismatch);
+    default:
+      raise(err::kTypeMismatch);
   }
 }
 
@@ -162,7 +207,8 @@ bool Variant::toBool() const {
 
 Date Variant::toDate() const {
   switch (type()) {
-    case VType::Date: return *getIf<Date>();
+    case VType::Date:
+      return *getIf<Date>();
     case VType::String: {
       const Text& t = *getIf<Text>();
       try {
@@ -182,21 +228,31 @@ Date Variant::toDate() const {
 
 Text Variant::toText() const {
   switch (type()) {
-    case VType::Empty: return Text();
-    case VType::Integer: return longToText(*getIf<int16_t>());
-    case VType::Long: return longToText(*getIf<int32_t>());
-    case VType::Byte: return longToText(*getIf<uint8_t>());
-    case VType::Single: return singleToText(*getIf<float>());
-    case VType::Double: return doubleToText(*getIf<double>());
-    case VType::Boolean: return boolToText(*getIf<bool>());
-    case VType::Date: return dateToText(*getIf<Date>());
-    case VType::String: return *getIf<Text>();
+    case VType::Empty:
+      return Text();
+    case VType::Integer:
+      return longToText(*getIf<int16_t>());
+    case VType::Long:
+      return longToText(*getIf<int32_t>());
+    case VType::Byte:
+      return longToText(*getIf<uint8_t>());
+    case VType::Single:
+      return singleToText(*getIf<float>());
+    case VType::Double:
+      return doubleToText(*getIf<double>());
+    case VType::Boolean:
+      return boolToText(*getIf<bool>());
+    case VType::Date:
+      return dateToText(*getIf<Date>());
+    case VType::String:
+      return *getIf<Text>();
     case VType::Object: {
       Variant d = defaultValue(*getIf<Ref<Object>>());
       if (d.isObject()) raise(err::kTypeMismatch);
       return d.toText();
     }
-    default: raise(err::kTypeMismatch);
+    default:
+      raise(err::kTypeMismatch);
   }
 }
 
@@ -208,9 +264,7 @@ Ref<Object> Variant::toObject() const {
 
 VType AnyArray::elementType() const {
   return std::visit(
-      [](const auto& x) {
-        return elementVType<typename std::decay_t<decltype(x)>::value_type>();
-      },
+      [](const auto& x) { return elementVType<typename std::decay_t<decltype(x)>::value_type>(); },
       a);
 }
 int AnyArray::dims() const {

@@ -83,8 +83,8 @@ class Variant {
   Variant(Text v) : v_(std::move(v)) {}
   Variant(const char16_t* v) : v_(Text(v)) {}
   Variant(Ref<Object> v) : v_(std::move(v)) {}
-  template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T> &&
-                                              !std::is_same_v<T, Object>>>
+  template <class T,
+            class = std::enable_if_t<std::is_base_of_v<Object, T> && !std::is_same_v<T, Object>>>
   Variant(Ref<T> v) : v_(Ref<Object>(std::move(v))) {}
   template <class T, class = std::enable_if_t<kIsArrayElement<T>>>
   Variant(SafeArray<T> a);
@@ -142,8 +142,8 @@ class Variant {
   friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
  private:
-  using Storage = std::variant<std::monostate, int16_t, int32_t, float, double, bool, uint8_t,
-                               Date, Text, Ref<Object>, MissingArg, ArrayBox>;
+  using Storage = std::variant<std::monostate, int16_t, int32_t, float, double, bool, uint8_t, Date,
+                               Text, Ref<Object>, MissingArg, ArrayBox>;
   Storage v_;
 };
 
@@ -169,12 +169,18 @@ struct AnyArray {
 // VB element type of a C++ element type.
 template <class T>
 constexpr VType elementVType() {
-  if constexpr (std::is_same_v<T, int16_t>) return VType::Integer;
-  else if constexpr (std::is_same_v<T, int32_t>) return VType::Long;
-  else if constexpr (std::is_same_v<T, double>) return VType::Double;
-  else if constexpr (std::is_same_v<T, uint8_t>) return VType::Byte;
-  else if constexpr (std::is_same_v<T, Text>) return VType::String;
-  else return VType::Variant;
+  if constexpr (std::is_same_v<T, int16_t>)
+    return VType::Integer;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return VType::Long;
+  else if constexpr (std::is_same_v<T, double>)
+    return VType::Double;
+  else if constexpr (std::is_same_v<T, uint8_t>)
+    return VType::Byte;
+  else if constexpr (std::is_same_v<T, Text>)
+    return VType::String;
+  else
+    return VType::Variant;
 }
 
 // Converts a Variant to a C++ value type by VB rules.
@@ -209,16 +215,26 @@ const SafeArray<T>* Variant::arrayOf() const {
 
 template <class T>
 T convertTo(const Variant& v) {
-  if constexpr (std::is_same_v<T, Variant>) return v;
-  else if constexpr (std::is_same_v<T, int32_t>) return v.toLong();
-  else if constexpr (std::is_same_v<T, int16_t>) return v.toInteger();
-  else if constexpr (std::is_same_v<T, uint8_t>) return v.toByte();
-  else if constexpr (std::is_same_v<T, double>) return v.toDouble();
-  else if constexpr (std::is_same_v<T, float>) return v.toSingle();
-  else if constexpr (std::is_same_v<T, bool>) return v.toBool();
-  else if constexpr (std::is_same_v<T, Date>) return v.toDate();
-  else if constexpr (std::is_same_v<T, Text>) return v.toText();
-  else static_assert(sizeof(T) == 0, "no conversion to this type");
+  if constexpr (std::is_same_v<T, Variant>)
+    return v;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return v.toLong();
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return v.toInteger();
+  else if constexpr (std::is_same_v<T, uint8_t>)
+    return v.toByte();
+  else if constexpr (std::is_same_v<T, double>)
+    return v.toDouble();
+  else if constexpr (std::is_same_v<T, float>)
+    return v.toSingle();
+  else if constexpr (std::is_same_v<T, bool>)
+    return v.toBool();
+  else if constexpr (std::is_same_v<T, Date>)
+    return v.toDate();
+  else if constexpr (std::is_same_v<T, Text>)
+    return v.toText();
+  else
+    static_assert(sizeof(T) == 0, "no conversion to this type");
 }
 
 template <class T>
@@ -231,8 +247,10 @@ SafeArray<T> convertArray(const AnyArray& any) {
         } else {
           SafeArray<T> out;
           if (!src.created()) return out;
-          if (src.dims() == 1) out.redim(src.lbound(1), src.ubound(1));
-          else out.redim(src.lbound(1), src.ubound(1), src.lbound(2), src.ubound(2));
+          if (src.dims() == 1)
+            out.redim(src.lbound(1), src.ubound(1));
+          else
+            out.redim(src.lbound(1), src.ubound(1), src.lbound(2), src.ubound(2));
           auto& d = out.storage();
           const auto& s = src.storage();
           for (size_t k = 0; k < s.size(); ++k) d[k] = convertTo<T>(Variant(s[k]));
@@ -257,8 +275,10 @@ SafeArray<D> convertElements(const SafeArray<S>& src) {
   } else {
     SafeArray<D> out;
     if (!src.created()) return out;
-    if (src.dims() == 1) out.redim(src.lbound(1), src.ubound(1));
-    else out.redim(src.lbound(1), src.ubound(1), src.lbound(2), src.ubound(2));
+    if (src.dims() == 1)
+      out.redim(src.lbound(1), src.ubound(1));
+    else
+      out.redim(src.lbound(1), src.ubound(1), src.lbound(2), src.ubound(2));
     auto& d = out.storage();
     const auto& s = src.storage();
     for (size_t k = 0; k < s.size(); ++k) d[k] = convertTo<D>(Variant(s[k]));
@@ -270,12 +290,18 @@ SafeArray<D> convertElements(const SafeArray<S>& src) {
 template <class T>
 AnyArray convertArrayTo(const SafeArray<T>& src, VType element) {
   switch (element) {
-    case VType::Integer: return AnyArray{detail::convertElements<int16_t>(src)};
-    case VType::Long: return AnyArray{detail::convertElements<int32_t>(src)};
-    case VType::Double: return AnyArray{detail::convertElements<double>(src)};
-    case VType::Byte: return AnyArray{detail::convertElements<uint8_t>(src)};
-    case VType::String: return AnyArray{detail::convertElements<Text>(src)};
-    default: return AnyArray{detail::convertElements<Variant>(src)};
+    case VType::Integer:
+      return AnyArray{detail::convertElements<int16_t>(src)};
+    case VType::Long:
+      return AnyArray{detail::convertElements<int32_t>(src)};
+    case VType::Double:
+      return AnyArray{detail::convertElements<double>(src)};
+    case VType::Byte:
+      return AnyArray{detail::convertElements<uint8_t>(src)};
+    case VType::String:
+      return AnyArray{detail::convertElements<Text>(src)};
+    default:
+      return AnyArray{detail::convertElements<Variant>(src)};
   }
 }
 

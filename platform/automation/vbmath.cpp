@@ -16,11 +16,21 @@ int32_t narrow(int64_t v) {
 }
 }  // namespace
 
-int32_t addL(int32_t a, int32_t b) { return narrow(int64_t{a} + b); }
-int32_t subL(int32_t a, int32_t b) { return narrow(int64_t{a} - b); }
-int32_t mulL(int32_t a, int32_t b) { return narrow(int64_t{a} * b); }
-int32_t negL(int32_t a) { return narrow(-int64_t{a}); }
-int32_t absL(int32_t a) { return narrow(a < 0 ? -int64_t{a} : int64_t{a}); }
+int32_t addL(int32_t a, int32_t b) {
+  return narrow(int64_t{a} + b);
+}
+int32_t subL(int32_t a, int32_t b) {
+  return narrow(int64_t{a} - b);
+}
+int32_t mulL(int32_t a, int32_t b) {
+  return narrow(int64_t{a} * b);
+}
+int32_t negL(int32_t a) {
+  return narrow(-int64_t{a});
+}
+int32_t absL(int32_t a) {
+  return narrow(a < 0 ? -int64_t{a} : int64_t{a});
+}
 
 int32_t modL(int32_t a, int32_t m) {
   if (m == 0) raise(err::kDivisionByZero);
@@ -43,7 +53,9 @@ double divD(double a, double b) {
   return checkD(a / b);
 }
 
-double roundHalfEven(double x) { return std::nearbyint(x); }  // default FE_TONEAREST
+double roundHalfEven(double x) {
+  return std::nearbyint(x);
+}  // default FE_TONEAREST
 
 int32_t toLong(double x) {
   if (std::isnan(x)) raise(err::kOverflow);

@@ -88,22 +88,31 @@ uint64_t readNumberFile(const char* path) {
 
 void raiseFileError(int e, const std::string& path) {
   switch (e) {
-    case ENOENT: raise(isFolder(parentOf(path)) ? 53 : err::kPathNotFound);
-    case ENOTDIR: raise(err::kPathNotFound);
+    case ENOENT:
+      raise(isFolder(parentOf(path)) ? 53 : err::kPathNotFound);
+    case ENOTDIR:
+      raise(err::kPathNotFound);
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: raise(err::kPermissionDenied);
+    case EBUSY:
+      raise(err::kPermissionDenied);
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: raise(err::kDiskFull);
+    case EFBIG:
+      raise(err::kDiskFull);
     case EMFILE:
-    case ENFILE: raise(67);
-    case EEXIST: raise(58);
-    case ENOMEM: raise(err::kOutOfMemory);
-    case EIO: raise(57);
-    default: raise(err::kPathFileAccess);
+    case ENFILE:
+      raise(67);
+    case EEXIST:
+      raise(58);
+    case ENOMEM:
+      raise(err::kOutOfMemory);
+    case EIO:
+      raise(57);
+    default:
+      raise(err::kPathFileAccess);
   }
 }
 

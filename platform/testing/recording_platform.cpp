@@ -52,9 +52,12 @@ class RecordingWindow : public Window {
 
  private:
   void clamp() {
-    if (max_ <= min_) value_ = min_;
-    else if (value_ < min_) value_ = min_;
-    else if (value_ > max_) value_ = max_;
+    if (max_ <= min_)
+      value_ = min_;
+    else if (value_ < min_)
+      value_ = min_;
+    else if (value_ > max_)
+      value_ = max_;
   }
   RecordingPlatform& p_;
   float min_ = 0, max_ = 100, value_ = 0;

@@ -49,11 +49,11 @@ TEST_F(Dispatch, ByReferenceWriteBack) {
   struct {
     Variant in, want;
   } cases[] = {
-      {Variant(21), Variant(42)},              // same type: written in place
-      {Variant(u"21"), Variant(u"42")},        // converted back to the variable's type
-      {Variant(10.5), Variant(20.0)},          // 10.5 -> 10 going in, 20 coming back
+      {Variant(21), Variant(42)},        // same type: written in place
+      {Variant(u"21"), Variant(u"42")},  // converted back to the variable's type
+      {Variant(10.5), Variant(20.0)},    // 10.5 -> 10 going in, 20 coming back
       {Variant(int16_t{7}), Variant(int16_t{14})},
-      {Variant(), Variant(0)},                 // Empty takes the parameter's type
+      {Variant(), Variant(0)},                    // Empty takes the parameter's type
       {Variant(int16_t{20000}), Variant(40000)},  // does not fit back: keeps the Long
   };
   for (auto& c : cases) {
@@ -127,8 +127,10 @@ TEST_F(Dispatch, ErrorsCarryNumberAndDescription) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.number(), 457);
-    EXPECT_EQ(e.description(), u"This key is already associated with an element of this collection");
-    EXPECT_STREQ(e.what(), "error 457: This key is already associated with an element of this collection");
+    EXPECT_EQ(e.description(),
+              u"This key is already associated with an element of this collection");
+    EXPECT_STREQ(e.what(),
+                 "error 457: This key is already associated with an element of this collection");
   }
 }
 
@@ -141,10 +143,10 @@ TEST_F(Dispatch, TypeInfoListsMembersInDeclaredOrder) {
     int kind;
     DispId id;
   };
-  std::vector<Row> want = {{"Name", kLet, 1},     {"Name", kGet, 1},     {"Add", kMethod, 2},
-                           {"Item", kMethod, 0},  {"Count", kGet, 3},    {"NewEnum", kMethod, -4},
-                           {"Twice", kMethod, 4}, {"Greet", kMethod, 5}, {"Sum", kMethod, 6},
-                           {"Squares", kMethod, 7}, {"Fail", kMethod, 8}, {"Child", kGet, 9},
+  std::vector<Row> want = {{"Name", kLet, 1},       {"Name", kGet, 1},     {"Add", kMethod, 2},
+                           {"Item", kMethod, 0},    {"Count", kGet, 3},    {"NewEnum", kMethod, -4},
+                           {"Twice", kMethod, 4},   {"Greet", kMethod, 5}, {"Sum", kMethod, 6},
+                           {"Squares", kMethod, 7}, {"Fail", kMethod, 8},  {"Child", kGet, 9},
                            {"Child", kSet, 9}};
   ASSERT_EQ(info.iface.members.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {

@@ -168,10 +168,20 @@ TEST(RecordingPlatform, RecordsUserInterfaceCallsInOrder) {
   rec.stopTimer(t);
   rec.doEvents();
   EXPECT_EQ(ticks, 1);
-  std::vector<std::string> want = {"startTimer 100", "doEvents", "timer", "throttle 50", "sleep 6000",
-                                   "messageBox 提示|排列数应在范围[3,10]！|64", "messageBox qz|Install?|4",
-                                   "window.create", "window.min 1", "window.max 3", "window.value 3",
-                                   "window.close", "stopTimer", "doEvents"};
+  std::vector<std::string> want = {"startTimer 100",
+                                   "doEvents",
+                                   "timer",
+                                   "throttle 50",
+                                   "sleep 6000",
+                                   "messageBox 提示|排列数应在范围[3,10]！|64",
+                                   "messageBox qz|Install?|4",
+                                   "window.create",
+                                   "window.min 1",
+                                   "window.max 3",
+                                   "window.value 3",
+                                   "window.close",
+                                   "stopTimer",
+                                   "doEvents"};
   EXPECT_EQ(rec.events(), want);
 }
 

@@ -23,8 +23,8 @@ TEST(Registry, LoadsTheLibraryBesideTheAskingModule) {
 }
 
 TEST(Registry, UnknownClassesRaise429) {
-  for (const char* name : {"qztestlib.NoSuchClass", "nosuchlib.Thing", "noDot", "", "../qztestlib.TestClass",
-                           "qzplatform.Enumerator"})
+  for (const char* name : {"qztestlib.NoSuchClass", "nosuchlib.Thing", "noDot", "",
+                           "../qztestlib.TestClass", "qzplatform.Enumerator"})
     expectError(429, [&] { return createObject(name); });
 }
 

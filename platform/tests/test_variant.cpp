@@ -13,11 +13,11 @@ TEST(Variant, ToLongFollowsVbRules) {
     Variant v;
     int32_t want;
   } cases[] = {
-      {Variant(), 0},           {Variant(16.5), 16},         {Variant(17.5), 18},
-      {Variant(-2.5), -2},      {Variant(true), -1},         {Variant(false), 0},
-      {Variant(u" 07 "), 7},    {Variant(u"3.5"), 4},        {Variant(u"&H1F"), 31},
-      {Variant(u"1e2"), 100},   {Variant(int16_t{-5}), -5},  {Variant(uint8_t{200}), 200},
-      {Variant(2.5f), 2},       {Variant(Date{2.75}), 3},
+      {Variant(), 0},         {Variant(16.5), 16},        {Variant(17.5), 18},
+      {Variant(-2.5), -2},    {Variant(true), -1},        {Variant(false), 0},
+      {Variant(u" 07 "), 7},  {Variant(u"3.5"), 4},       {Variant(u"&H1F"), 31},
+      {Variant(u"1e2"), 100}, {Variant(int16_t{-5}), -5}, {Variant(uint8_t{200}), 200},
+      {Variant(2.5f), 2},     {Variant(Date{2.75}), 3},
   };
   for (const auto& c : cases) EXPECT_EQ(c.v.toLong(), c.want) << c.v.varType();
   expectError(6, [] { return Variant(2147483647.5).toLong(); });

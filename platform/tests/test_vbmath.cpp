@@ -45,8 +45,14 @@ TEST(VbMath, RoundingConversionsHalfToEven) {
   struct {
     double x;
     int32_t want;
-  } longs[] = {{16.5, 16}, {17.5, 18}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
-               {2147483647.4, 2147483647}, {-2147483648.5, INT32_MIN}};
+  } longs[] = {{16.5, 16},
+               {17.5, 18},
+               {-2.5, -2},
+               {-3.5, -4},
+               {0.5, 0},
+               {1.5, 2},
+               {2147483647.4, 2147483647},
+               {-2147483648.5, INT32_MIN}};
   for (auto c : longs) EXPECT_EQ(toLong(c.x), c.want) << c.x;
   expectError(6, [] { return toLong(2147483647.5); });
   expectError(6, [] { return toLong(-2147483649.0); });

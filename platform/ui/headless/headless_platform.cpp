@@ -39,7 +39,9 @@ void HeadlessPlatform::sleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void HeadlessPlatform::throttle(int32_t ms) { sleep(throttle_ >= 0 ? throttle_ : ms); }
+void HeadlessPlatform::throttle(int32_t ms) {
+  sleep(throttle_ >= 0 ? throttle_ : ms);
+}
 
 TimerId HeadlessPlatform::startTimer(int32_t intervalMs, std::function<void()> handler) {
   TimerId id = nextId_++;
@@ -47,7 +49,9 @@ TimerId HeadlessPlatform::startTimer(int32_t intervalMs, std::function<void()> h
   return id;
 }
 
-void HeadlessPlatform::stopTimer(TimerId id) { timers_.erase(id); }
+void HeadlessPlatform::stopTimer(TimerId id) {
+  timers_.erase(id);
+}
 
 WatchId HeadlessPlatform::watchFd(int fd, short events, std::function<void(short)> handler) {
   WatchId id = nextId_++;
@@ -55,7 +59,9 @@ WatchId HeadlessPlatform::watchFd(int fd, short events, std::function<void(short
   return id;
 }
 
-void HeadlessPlatform::unwatchFd(WatchId id) { watches_.erase(id); }
+void HeadlessPlatform::unwatchFd(WatchId id) {
+  watches_.erase(id);
+}
 
 int64_t HeadlessPlatform::msToNextTimer() {
   int64_t best = -1;
@@ -116,7 +122,9 @@ void HeadlessPlatform::runOnce(int64_t waitMs) {
   }
 }
 
-void HeadlessPlatform::doEvents() { runOnce(0); }
+void HeadlessPlatform::doEvents() {
+  runOnce(0);
+}
 
 bool HeadlessPlatform::waitUntil(const std::function<bool()>& done, int64_t timeoutMs) {
   int64_t deadline = timeoutMs < 0 ? -1 : tickMs() + timeoutMs;
@@ -155,18 +163,24 @@ std::unique_ptr<Window> HeadlessPlatform::createWindow(const WindowSpec& spec) {
                                           [this] { return tickMs(); });
 }
 
-bool HeadlessPlatform::fileExists(const std::string& path) { return posix::fileExists(path); }
+bool HeadlessPlatform::fileExists(const std::string& path) {
+  return posix::fileExists(path);
+}
 std::string HeadlessPlatform::readFile(const std::string& path, bool createIfMissing) {
   return posix::readFile(path, createIfMissing);
 }
 std::unique_ptr<WritableFile> HeadlessPlatform::newWritableFile(const std::string& path) {
   return posix::newWritableFile(path);
 }
-void HeadlessPlatform::deleteFile(const std::string& path) { posix::deleteFile(path); }
+void HeadlessPlatform::deleteFile(const std::string& path) {
+  posix::deleteFile(path);
+}
 void HeadlessPlatform::renameFile(const std::string& from, const std::string& to) {
   posix::renameFile(from, to);
 }
-void HeadlessPlatform::syncFolder(const std::string& folder) { posix::syncFolder(folder); }
+void HeadlessPlatform::syncFolder(const std::string& folder) {
+  posix::syncFolder(folder);
+}
 std::unique_ptr<FileLock> HeadlessPlatform::lockFile(const std::string& path, bool exclusive) {
   return posix::lockFile(path, exclusive);
 }
@@ -174,8 +188,14 @@ std::vector<std::string> HeadlessPlatform::listFolder(const std::string& folder,
                                                       const std::string& prefix) {
   return posix::listFolder(folder, prefix);
 }
-std::string HeadlessPlatform::moduleFolder(const void* address) { return moduleFolderOf(address); }
-std::string HeadlessPlatform::programFolder() { return qz::programFolder(); }
-uint64_t HeadlessPlatform::availableMemory() { return posix::availableMemory(); }
+std::string HeadlessPlatform::moduleFolder(const void* address) {
+  return moduleFolderOf(address);
+}
+std::string HeadlessPlatform::programFolder() {
+  return qz::programFolder();
+}
+uint64_t HeadlessPlatform::availableMemory() {
+  return posix::availableMemory();
+}
 
 }  // namespace qz

@@ -10,9 +10,13 @@ TerminalWindow::TerminalWindow(const WindowSpec& spec, std::FILE* out,
                                std::function<int64_t()> clock)
     : out_(out), clock_(std::move(clock)), title_(spec.caption) {}
 
-TerminalWindow::~TerminalWindow() { close(); }
+TerminalWindow::~TerminalWindow() {
+  close();
+}
 
-void TerminalWindow::drawText(double, double, const Text& text) { title_ = text; }
+void TerminalWindow::drawText(double, double, const Text& text) {
+  title_ = text;
+}
 
 void TerminalWindow::show() {
   shown_ = true;
@@ -40,7 +44,9 @@ void TerminalWindow::clamp() {
   value_ = std::clamp(value_, min_, max_);
 }
 
-void TerminalWindow::refresh() { draw(false); }
+void TerminalWindow::refresh() {
+  draw(false);
+}
 
 void TerminalWindow::draw(bool force) {
   if (!out_ || !shown_ || closed_) return;
