@@ -36,13 +36,10 @@ class SafeArray {
   bool created() const { return dims_ > 0; }
   int dims() const { return dims_; }
 
-  int32_t lbound(int dim = 1) const {
-    checkDim(dim);
-    return lb_[dim - 1];
-  }
+  int32_t lbound(int dim = 1) const { return lb_[checkDim(dim)]; }
   int32_t ubound(int dim = 1) const {
-    checkDim(dim);
-    return static_cast<int32_t>(lb_[dim - 1] + n_[dim - 1] - 1);
+    size_t d = checkDim(dim);
+    return static_cast<int32_t>(lb_[d] + n_[d] - 1);
   }
   // Number of elements along a dimension (0 for a never-created array).
   int64_t extent(int dim = 1) const { return dim <= dims_ ? n_[dim - 1] : 0; }
@@ -132,8 +129,10 @@ class SafeArray {
   }
 
  private:
-  void checkDim(int dim) const {
-    if (dim < 1 || dim > dims_) raise(err::kSubscript);
+  // The storage index of a dimension; 9 for a dimension the array does not have.
+  size_t checkDim(int dim) const {
+    if (dim < 1 || dim > dims_ || dim > 2) raise(err::kSubscript);
+    return static_cast<size_t>(dim - 1);
   }
   static int64_t checkedExtent(int32_t lb, int32_t ub) {
     int64_t n = static_cast<int64_t>(ub) - lb + 1;
