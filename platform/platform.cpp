@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,11 +46,16 @@ Platform* Platform::install(Platform* p) {
 }
 
 void Platform::atomicReplace(const std::string& path, std::string_view data) {
+  atomicReplace(path, [data](WritableFile& file) { file.append(data); });
+}
+
+void Platform::atomicReplace(const std::string& path,
+                             const std::function<void(WritableFile&)>& write) {
   static std::atomic<uint64_t> counter{0};
   std::string temp = joinPathForTemp(path, counter.fetch_add(1));
   try {
     auto file = newWritableFile(temp);
-    file->append(data);
+    write(*file);
     file->sync();
     file->close();
     renameFile(temp, path);
@@ -66,6 +72,16 @@ void Platform::atomicReplace(const std::string& path, std::string_view data) {
 std::string Platform::joinPathForTemp(const std::string& path, uint64_t n) {
   return folderOf(path) + "/" + tempPrefix(path) + std::to_string(::getpid()) + "-" +
          std::to_string(n);
+}
+
+void Platform::adviseLargeBuffer(void* data, size_t size) {
+  // Smaller buffers would not fill one huge page; the advice covers whole pages only.
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (size < 2 * kHuge) return;
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void Platform::removeStaleTemporaries(const std::string& path) {

@@ -205,6 +205,9 @@ class Platform {
   // beside it, written and synced, renamed over the path, then the folder synced.
   // Built on the calls above, so a test double's faults apply.
   void atomicReplace(const std::string& path, std::string_view data);
+  // The same, with the new content appended to the temporary file by write (in as many
+  // pieces as it likes, so a large content needs no buffer of its own).
+  void atomicReplace(const std::string& path, const std::function<void(WritableFile&)>& write);
   // Removes temporary files that atomicReplace of path left in an earlier crash (those
   // of processes that no longer run).
   void removeStaleTemporaries(const std::string& path);
@@ -217,6 +220,10 @@ class Platform {
   // Bytes the process may still allocate: the least of available memory, the address
   // space limit and the cgroup memory limit.
   virtual uint64_t availableMemory() = 0;
+  // Advises that a large buffer about to be filled be backed by huge pages where the
+  // system offers them: far fewer page faults when a file's worth of memory is touched
+  // for the first time. Changes nothing the buffer holds; never fails; any thread.
+  static void adviseLargeBuffer(void* data, size_t size);
 
  private:
   static std::string joinPathForTemp(const std::string& path, uint64_t n);

@@ -135,11 +135,19 @@ std::string readFile(const std::string& path, bool createIfMissing) {
     ::close(fd);
     raiseFileError(e, path);
   }
+  // Read straight into the result: a large file then costs one buffer, not two.
+  const auto expected = static_cast<size_t>(st.st_size);
   std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
+  data.reserve(expected);
+  Platform::adviseLargeBuffer(data.data(), expected);
+  data.resize(expected);
+  size_t got = 0;
+  char more[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // Past the expected size (a file that grew) the rest is read in pieces.
+    bool inPlace = got < data.size();
+    ssize_t n =
+        inPlace ? ::read(fd, data.data() + got, data.size() - got) : ::read(fd, more, sizeof more);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -147,8 +155,14 @@ std::string readFile(const std::string& path, bool createIfMissing) {
       raiseFileError(e, path);
     }
     if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    if (inPlace) {
+      got += static_cast<size_t>(n);
+    } else {
+      data.append(more, static_cast<size_t>(n));
+      got = data.size();
+    }
   }
+  data.resize(got);
   ::close(fd);
   return data;
 }

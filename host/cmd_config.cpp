@@ -1,0 +1,89 @@
+// qz config: the configuration store (CFFile.dll beside libqzconf.so, or --file).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conf/config_store.h"
+#include "host/args.h"
+#include "host/command.h"
+
+namespace qzhost {
+namespace {
+
+using namespace qz;
+
+constexpr const char* kOverview =
+    "usage: qz config ACTION [--file PATH] [ARGS]\n\n"
+    "The configuration store: settings KEY=VALUE joined by '@', kept type-1 scrambled in\n"
+    "CFFile.dll beside libqzconf.so, or in the file named by --file.\n\n"
+    "actions:\n"
+    "  get KEY          print the value of KEY (an empty line when it is not stored)\n"
+    "  put KEY VALUE    set KEY to VALUE\n"
+    "  dump             print the whole stored text\n"
+    "  save TEXT        replace the whole stored text by TEXT\n\n"
+    "Run 'qz config ACTION --help' for the options of an action.\n";
+
+struct Action {
+  const char* name;
+  const char* args;
+  const char* description;
+  int positional;
+};
+constexpr Action kActions[] = {
+    {"get", "KEY",
+     "Prints the value stored under KEY (piece after its first '='), or an empty line.", 1},
+    {"put", "KEY VALUE",
+     "Sets KEY to VALUE: the first entry of KEY is replaced in its place, otherwise the\n"
+     "entry is appended. KEY is written exactly as given, spaces included.",
+     2},
+    {"dump", "", "Prints the whole stored text (nothing when it is empty).", 0},
+    {"save", "TEXT", "Replaces the whole stored text by TEXT, unchecked.", 1},
+};
+
+int runConfig(const std::vector<std::string>& argv) {
+  if (argv.empty())
+    throw UsageError("missing action (get, put, dump or save); see 'qz config --help'");
+  if (argv[0] == "--help" || argv[0] == "-h") {
+    std::fputs(kOverview, stdout);
+    throw HelpShown{};
+  }
+  const Action* action = nullptr;
+  for (const Action& a : kActions)
+    if (argv[0] == a.name) action = &a;
+  if (!action) throw UsageError("unknown action '" + argv[0] + "' (get, put, dump or save)");
+
+  std::string usage = std::string("qz config ") + action->name + " [--file PATH]";
+  if (*action->args) usage += std::string(" ") + action->args;
+  ArgParser p(usage, action->description);
+  p.option("--file", "PATH", "a type-1 scrambled file to use instead of the library's CFFile.dll")
+      .epilog(
+          "examples:\n"
+          "  qz config put GetVer \"2011-01-02 16:05:09\"\n"
+          "  qz config get GetVer\n"
+          "  qz config dump --file ./settings.dll");
+  p.parse(std::vector<std::string>(argv.begin() + 1, argv.end()));
+  p.expectPositional(action->positional, action->positional);
+  const auto& pos = p.positional();
+
+  auto file = p.value("--file");
+  if (file && file->empty()) throw UsageError("--file needs a path");
+  qzconf::ConfigStore store(file ? *file : qzconf::libraryStorePath());
+  const std::string name = action->name;
+  if (name == "get") {
+    std::printf("%s\n", toUtf8(store.read(fromUtf8(pos[0]))).c_str());
+  } else if (name == "put") {
+    store.put(fromUtf8(pos[0]), fromUtf8(pos[1]));
+  } else if (name == "dump") {
+    Text text = store.text();
+    if (!text.empty()) std::printf("%s\n", toUtf8(text).c_str());
+  } else {
+    store.save(fromUtf8(pos[0]));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace qzhost
+
+QZ_COMMAND(config, "config", "the configuration store: qz config get|put|dump|save [--file PATH]",
+           60, qzhost::runConfig)

@@ -1,0 +1,166 @@
+// qz config and qz scramble from the outside: output, exit status and the bytes of the
+// files they write.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/os/paths.h"
+
+namespace qzhost {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome qz(const std::string& args) {
+  std::string errFile = "/tmp/qz_config_test_stderr_" + std::to_string(getpid());
+  std::string cmd = qz::joinPath(qz::programFolder(), "qz") + " " + args + " 2>" + errFile;
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(errFile.c_str());
+  return r;
+}
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/qzcliXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Type 1 of an ASCII text: each character's low byte is stored as 254 minus it, its
+// high byte (0) as 1.
+std::string type1OfAscii(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    out.push_back(static_cast<char>(254 - c));
+    out.push_back('\x01');
+  }
+  return out;
+}
+
+TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
+  TempDir dir;
+  std::string file = " --file " + dir.path + "/CFFile.dll";
+  Outcome put = qz("config put GetVer \"2011-01-02 16:05:09\"" + file);
+  EXPECT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.out, "");
+  Outcome get = qz("config get GetVer" + file);
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, "2011-01-02 16:05:09\n");
+  Outcome dump = qz("config dump" + file);
+  EXPECT_EQ(dump.out, "GetVer=2011-01-02 16:05:09\n");
+  EXPECT_EQ(bytesOf(dir.path + "/CFFile.dll"), type1OfAscii("GetVer=2011-01-02 16:05:09"));
+
+  EXPECT_EQ(qz("config put 版本 \"a=b\"" + file).status, 0);
+  EXPECT_EQ(qz("config get 版本" + file).out, "a\n");
+  EXPECT_EQ(qz("config get Absent" + file).out, "\n");
+  EXPECT_EQ(qz("config dump" + file).out, "GetVer=2011-01-02 16:05:09@版本=a=b\n");
+  EXPECT_EQ(qz("config save ''" + file).status, 0);
+  EXPECT_EQ(qz("config dump" + file).out, "");
+  EXPECT_EQ(bytesOf(dir.path + "/CFFile.dll"), "");
+}
+
+TEST(QzConfig, UsageAndRunTimeErrors) {
+  TempDir dir;
+  std::string file = " --file " + dir.path + "/c.dll";
+  struct {
+    std::string args;
+    int status;
+    std::string err;  // start of stderr
+  } cases[] = {
+      {"config", 2, "qz config: missing action"},
+      {"config frob", 2, "qz config: unknown action 'frob'"},
+      {"config get" + file, 2, "qz config: missing argument"},
+      {"config put K" + file, 2, "qz config: missing argument"},
+      {"config get K L" + file, 2, "qz config: unexpected argument 'L'"},
+      {"config get --bogus K", 2, "qz config: unknown option --bogus"},
+      {"config get K --file " + dir.path + "/no/c.dll", 1, "error 76: Path not found\n"},
+      {"config save @A=1" + file, 0, ""},
+      {"config get A" + file, 1, "error 9: Subscript out of range\n"},
+      {"config put A 2" + file, 1, "error 9: Subscript out of range\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = qz(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+  }
+  EXPECT_EQ(qz("config dump" + file).out, "@A=1\n");  // the failed put changed nothing
+
+  Outcome help = qz("config --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("put KEY VALUE"), std::string::npos);
+  Outcome putHelp = qz("config put --help");
+  EXPECT_EQ(putHelp.status, 0);
+  EXPECT_NE(putHelp.out.find("usage: qz config put [--file PATH] KEY VALUE"), std::string::npos);
+}
+
+TEST(QzScramble, EncodeAndDecodeFiles) {
+  TempDir dir;
+  std::string d = dir.path + "/";
+  std::ofstream(d + "abc.txt") << "abc";
+  Outcome enc = qz("scramble encode --type 1 " + d + "abc.txt " + d + "abc.dll");
+  EXPECT_EQ(enc.status, 0) << enc.err;
+  EXPECT_EQ(bytesOf(d + "abc.dll"), std::string("\x9D\x01\x9C\x01\x9B\x01", 6));
+
+  const std::string text = "第一行 line\n数=值@x\n";
+  std::ofstream(d + "t.txt") << text;
+  for (int type = 1; type <= 4; ++type) {
+    std::string t = " --type " + std::to_string(type) + " ";
+    EXPECT_EQ(qz("scramble encode" + t + d + "t.txt " + d + "t.dll").status, 0);
+    EXPECT_NE(bytesOf(d + "t.dll"), text);
+    EXPECT_EQ(qz("scramble decode" + t + d + "t.dll " + d + "back.txt").status, 0);
+    EXPECT_EQ(bytesOf(d + "back.txt"), text) << type;
+  }
+
+  std::ofstream(d + "bad.txt") << "ok\n\xff\n";
+  struct {
+    std::string args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"scramble decode --type 1 " + d + "missing.dll " + d + "o.txt", 1,
+       "error 53: File not found\n"},
+      {"scramble encode --type 1 " + d + "bad.txt " + d + "o.dll", 1,
+       "error: line 2: " + d + "bad.txt: not valid UTF-8 text\n"},
+      {"scramble encode --type 0 " + d + "t.txt " + d + "o.dll", 2, "qz scramble: option --type"},
+      {"scramble encode " + d + "t.txt " + d + "o.dll", 2, "qz scramble: missing --type"},
+      {"scramble squash --type 1 " + d + "t.txt " + d + "o.dll", 2, "qz scramble: unknown mode"},
+      {"scramble encode --type 1 " + d + "t.txt", 2, "qz scramble: missing argument"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = qz(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+  }
+  // Decoding reads only: a missing input is not created, and nothing is written.
+  EXPECT_FALSE(std::filesystem::exists(d + "missing.dll"));
+  EXPECT_FALSE(std::filesystem::exists(d + "o.txt"));
+  EXPECT_FALSE(std::filesystem::exists(d + "o.dll"));
+  EXPECT_EQ(qz("scramble --help").status, 0);
+}
+
+}  // namespace
+}  // namespace qzhost
