@@ -40,8 +40,20 @@ constexpr Action kActions[] = {
     {"save", "TEXT", "Replaces the whole stored text by TEXT, unchecked.", 1},
 };
 
-int runConfig(const std::vector<std::string>& argv) {
-  if (argv.empty())
+int runConfig(const std::vector<std::string>& given) {
+  // `--file PATH` may come before the action as well as after it.
+  std::vector<std::string> leading, argv;
+  size_t i = 0;
+  while (i < given.size() && given[i].rfind("--file", 0) == 0) {
+    bool joined = given[i].size() > 6 && given[i][6] == '=';
+    if (given[i].size() > 6 && !joined) break;
+    leading.push_back(given[i++]);
+    if (!joined && i < given.size()) leading.push_back(given[i++]);
+  }
+  if (i < given.size()) argv.push_back(given[i++]);
+  argv.insert(argv.end(), given.begin() + static_cast<std::ptrdiff_t>(i), given.end());
+  argv.insert(argv.end(), leading.begin(), leading.end());
+  if (argv.empty() || argv[0].rfind("--file", 0) == 0)
     throw UsageError("missing action (get, put, dump or save); see 'qz config --help'");
   if (argv[0] == "--help" || argv[0] == "-h") {
     std::fputs(kOverview, stdout);

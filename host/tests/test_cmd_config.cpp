@@ -78,6 +78,8 @@ TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
   EXPECT_EQ(qz("config get 版本" + file).out, "a\n");
   EXPECT_EQ(qz("config get Absent" + file).out, "\n");
   EXPECT_EQ(qz("config dump" + file).out, "GetVer=2011-01-02 16:05:09@版本=a=b\n");
+  // The file may also be named before the action.
+  EXPECT_EQ(qz("config" + file + " get GetVer").out, "2011-01-02 16:05:09\n");
   EXPECT_EQ(qz("config save ''" + file).status, 0);
   EXPECT_EQ(qz("config dump" + file).out, "");
   EXPECT_EQ(bytesOf(dir.path + "/CFFile.dll"), "");
