@@ -123,7 +123,7 @@ std::string ArgParser::help() const {
       h += left + o.help + "\n";
     }
   }
-  h += "  -h, --help              show this help\n";
+  h += std::string("  -h, --help").append(12, ' ') + "show this help\n";
   if (!epilog_.empty()) h += "\n" + epilog_ + (epilog_.back() == '\n' ? "" : "\n");
   return h;
 }
