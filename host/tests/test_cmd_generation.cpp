@@ -1,0 +1,140 @@
+// qz combos, qz wheel and qz perms from the outside: the lines they print, their exit
+// status, and their messages for bad usage and bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/os/paths.h"
+
+namespace qzhost {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Runs bin/qz with a shell-quoted argument string (pipes allowed before it via `input`).
+Outcome qz(const std::string& args, const std::string& input = "") {
+  std::string errFile = "/tmp/qz_generation_test_stderr_" + std::to_string(getpid());
+  std::string program = qz::joinPath(qz::programFolder(), "qz");
+  std::string cmd =
+      (input.empty() ? "" : "printf '" + input + "' | ") + program + " " + args + " 2>" + errFile;
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[1 << 16];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(errFile.c_str());
+  return r;
+}
+
+size_t lineCount(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+TEST(QzCombos, PrintsTheCombinationLines) {
+  Outcome example = qz("combos 3,7,12,25 2");
+  EXPECT_EQ(example.status, 0) << example.err;
+  EXPECT_EQ(example.out, " 03 07\n 03 12\n 03 25\n 07 12\n 07 25\n 12 25\n");
+
+  Outcome all = qz("combos 1-33 6");
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(lineCount(all.out), 1107568u);
+  EXPECT_EQ(all.out.substr(0, 19), " 01 02 03 04 05 06\n");
+  EXPECT_EQ(all.out.substr(all.out.size() - 19), " 28 29 30 31 32 33\n");
+
+  EXPECT_EQ(qz("combos 1-3,100,-5 3").out.substr(0, 11), " 01 02 03\n ");
+  EXPECT_EQ(qz("combos 100,-5 2").out, " 100 -05\n");
+  EXPECT_EQ(qz("combos 1-3 0").out, "\n");  // one line, the empty one
+  EXPECT_EQ(qz("combos 1-3 -1").out, "");
+  Outcome beyond = qz("combos 1-3 4");
+  EXPECT_EQ(beyond.status, 0);
+  EXPECT_EQ(beyond.out, "");
+}
+
+TEST(QzCombos, CountsAsTheBarDoes) {
+  EXPECT_EQ(qz("combos --count 1-33 6").out, "1107568\n");
+  EXPECT_EQ(qz("combos --count 1-30 7").out, "2035800\n");  // 2035799.9999999998 rounded
+  EXPECT_EQ(qz("combos --count 1-6 6").out, "1\n");
+  EXPECT_EQ(qz("combos --count 1-5 6").out, "0\n");
+  Outcome tooMany = qz("combos --count 1-60 20");
+  EXPECT_EQ(tooMany.status, 1);
+  EXPECT_EQ(tooMany.err, "error 6: Overflow\n");
+}
+
+TEST(QzCombos, BadUsage) {
+  for (const char* args : {"combos", "combos 1-33", "combos 1-x 6", "combos 5-1 2",
+                           "combos 1-33 six", "combos 1-33 6 7", "combos --bogus 1-3 2"}) {
+    Outcome r = qz(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("qz combos:"), std::string::npos) << args << ": " << r.err;
+  }
+}
+
+TEST(QzWheel, KeepsLinesThatShareFewNumbers) {
+  const std::string lines = " 1 2 3\\n 1 2 4\\n 1 5 6\\n 2 5 6\\n";
+  Outcome two = qz("wheel --pool-size 6 --take 3 --limit 2", lines);
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(two.out, " 1 2 3\n 1 5 6\n");
+  EXPECT_EQ(qz("wheel --pool-size 6 --take 3 --limit 1 -", lines).out, " 1 2 3\n");
+  // Windows line ends and a missing last line end are fine.
+  EXPECT_EQ(qz("wheel --pool-size 6 --take 3 --limit 3", " 1 2 3\\r\\n 1 2 4").out,
+            " 1 2 3\n 1 2 4\n");
+
+  Outcome piped = qz("combos 1-10 3 | " + qz::joinPath(qz::programFolder(), "qz") +
+                     " wheel --pool-size 10 --take 3 --limit 2");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(lineCount(piped.out), 10u);
+  EXPECT_EQ(piped.out.substr(0, 20), " 01 02 03\n 01 04 05\n");
+}
+
+TEST(QzWheel, BadInput) {
+  Outcome notALine = qz("wheel --pool-size 6 --take 3 --limit 2", " 1 2 3\\n1 2 4\\n");
+  EXPECT_EQ(notALine.status, 1);
+  EXPECT_EQ(notALine.err,
+            "error: line 2: not a combination line (a space before each number) (in stdin)\n");
+  Outcome outside = qz("wheel --pool-size 6 --take 3 --limit 2", " 1 2 3\\n 1 9 4\\n");
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_EQ(outside.err, "error 9: Subscript out of range\n");
+  Outcome missingFile = qz("wheel --pool-size 6 --take 3 --limit 2 /nonexistent/lines.txt");
+  EXPECT_EQ(missingFile.status, 1);
+  EXPECT_EQ(qz("wheel --take 3 --limit 2", " 1 2 3\\n").status, 2);
+}
+
+TEST(QzPerms, PrintsTicketsWithExclusions) {
+  Outcome r = qz("perms --length 2 --pool 1-3 --exclude 1=1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "2 1\n2 2\n2 3\n3 1\n3 2\n3 3\n");
+  EXPECT_EQ(qz("perms --length 2 --pool 1-3 --exclude 1=1 --sep -").out,
+            "2-1\n2-2\n2-3\n3-1\n3-2\n3-3\n");
+  EXPECT_EQ(qz("perms --length 2 --pool 1-2 --sep ''").out, "11\n12\n21\n22\n");
+  Outcome middle = qz("perms --length 3 --pool 0-9 --exclude 2=0-8");
+  EXPECT_EQ(lineCount(middle.out), 100u);
+  EXPECT_EQ(middle.out.substr(0, 12), "0 9 0\n0 9 1\n");
+  EXPECT_EQ(lineCount(qz("perms --length 3 --pool 0-9 --exclude 2=0-4 --exclude 2=5-9").out), 0u);
+}
+
+TEST(QzPerms, LengthOutsideTheRangeShowsTheMessage) {
+  Outcome r = qz("perms --length 11 --pool 1-3");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("排列数应在范围[2,10]！"), std::string::npos) << r.err;
+  EXPECT_EQ(qz("perms --pool 1-3").status, 2);
+  EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 4=1").status, 2);
+  EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 1").status, 2);
+}
+
+}  // namespace
+}  // namespace qzhost
