@@ -10,37 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/run_qz.h"
 #include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
 
-struct QzRun {
-  int status;
-  std::string out, err;
-};
+using QzRun = testing::Outcome;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-// Runs bin/qz with a shell-quoted argument string, in the test's scratch folder.
 QzRun qz(const std::string& args) {
-  std::string errFile = "/tmp/qz_analyze_test_err_" + std::to_string(getpid());
-  std::string cmd = qz::joinPath(qz::programFolder(), "qz") + " " + args + " 2>" + errFile;
-  QzRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[1 << 16];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = slurp(errFile);
-  std::remove(errFile.c_str());
-  return r;
+  return testing::runQz(args);
 }
 
 class Files : public ::testing::Test {

@@ -10,44 +10,21 @@
 #include <iterator>
 #include <string>
 
+#include "host/tests/run_qz.h"
 #include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using testing::Outcome;
+using testing::TempDir;
 
 Outcome qz(const std::string& args) {
-  std::string errFile = "/tmp/qz_config_test_stderr_" + std::to_string(getpid());
-  std::string cmd = qz::joinPath(qz::programFolder(), "qz") + " " + args + " 2>" + errFile;
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(errFile.c_str());
-  return r;
+  return testing::runQz(args);
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/qzcliXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::readBytes(path);
 }
 
 // Type 1 of an ASCII text: each character's low byte is stored as 254 minus it, its

@@ -9,33 +9,16 @@
 #include <iterator>
 #include <string>
 
+#include "host/tests/run_qz.h"
 #include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using testing::Outcome;
 
-// Runs bin/qz with a shell-quoted argument string (pipes allowed before it via `input`).
 Outcome qz(const std::string& args, const std::string& input = "") {
-  std::string errFile = "/tmp/qz_generation_test_stderr_" + std::to_string(getpid());
-  std::string program = qz::joinPath(qz::programFolder(), "qz");
-  std::string cmd =
-      (input.empty() ? "" : "printf '" + input + "' | ") + program + " " + args + " 2>" + errFile;
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[1 << 16];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(errFile.c_str());
-  return r;
+  return testing::runQz(args, input);
 }
 
 size_t lineCount(const std::string& s) {

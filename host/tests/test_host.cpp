@@ -8,6 +8,7 @@
 
 #include "host/command.h"
 #include "host/json.h"
+#include "host/tests/run_qz.h"
 #include "host/values.h"
 #include "platform/os/paths.h"
 
@@ -16,28 +17,10 @@ namespace {
 
 using namespace qz;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using testing::Outcome;
 
-// Runs bin/qz with a shell-quoted argument string.
 Outcome qz(const std::string& args) {
-  std::string errFile = "/tmp/qz_host_test_stderr_" + std::to_string(getpid());
-  std::string cmd = joinPath(programFolder(), "qz") + " " + args + " 2>" + errFile;
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
-  std::remove(errFile.c_str());
-  return r;
+  return testing::runQz(args);
 }
 
 TEST(QzProgram, HelpAndUsageErrors) {

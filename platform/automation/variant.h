@@ -237,36 +237,6 @@ T convertTo(const Variant& v) {
     static_assert(sizeof(T) == 0, "no conversion to this type");
 }
 
-template <class T>
-SafeArray<T> convertArray(const AnyArray& any) {
-  return std::visit(
-      [](const auto& src) -> SafeArray<T> {
-        using S = typename std::decay_t<decltype(src)>::value_type;
-        if constexpr (std::is_same_v<S, T>) {
-          return src;
-        } else {
-          SafeArray<T> out;
-          if (!src.created()) return out;
-          if (src.dims() == 1)
-            out.redim(src.lbound(1), src.ubound(1));
-          else
-            out.redim(src.lbound(1), src.ubound(1), src.lbound(2), src.ubound(2));
-          auto& d = out.storage();
-          const auto& s = src.storage();
-          for (size_t k = 0; k < s.size(); ++k) d[k] = convertTo<T>(Variant(s[k]));
-          return out;
-        }
-      },
-      any.a);
-}
-
-template <class T>
-SafeArray<T> convertArray(const Variant& v) {
-  const AnyArray* a = v.array();
-  if (!a) raise(err::kTypeMismatch);
-  return convertArray<T>(*a);
-}
-
 namespace detail {
 template <class D, class S>
 SafeArray<D> convertElements(const SafeArray<S>& src) {
@@ -286,6 +256,18 @@ SafeArray<D> convertElements(const SafeArray<S>& src) {
   }
 }
 }  // namespace detail
+
+template <class T>
+SafeArray<T> convertArray(const AnyArray& any) {
+  return std::visit([](const auto& src) { return detail::convertElements<T>(src); }, any.a);
+}
+
+template <class T>
+SafeArray<T> convertArray(const Variant& v) {
+  const AnyArray* a = v.array();
+  if (!a) raise(err::kTypeMismatch);
+  return convertArray<T>(*a);
+}
 
 template <class T>
 AnyArray convertArrayTo(const SafeArray<T>& src, VType element) {
