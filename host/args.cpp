@@ -95,6 +95,11 @@ std::vector<std::string> ArgParser::values(const std::string& name) const {
   return it == seen_.end() ? std::vector<std::string>{} : it->second;
 }
 
+void ArgParser::require(std::initializer_list<const char*> names) const {
+  for (const char* name : names)
+    if (!has(name)) throw UsageError(std::string("missing option ") + name);
+}
+
 void ArgParser::expectPositional(int min, int max) const {
   int n = static_cast<int>(positional_.size());
   if (n < min) throw UsageError("missing argument; usage: " + usage_);

@@ -2,6 +2,7 @@
 // (repeatable where declared), positional arguments, and --help.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class ArgParser {
   std::vector<std::string> values(const std::string& name) const;
   const std::vector<std::string>& positional() const { return positional_; }
 
+  // Each named option must have been given (UsageError "missing option NAME").
+  void require(std::initializer_list<const char*> names) const;
   // The positional count must lie in [min, max] (max < 0: no limit).
   void expectPositional(int min, int max) const;
   // Integer value of an option (UsageError when malformed or outside [lo, hi]).

@@ -12,6 +12,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/draw_history.h"
+#include "host/input.h"
 #include "host/json.h"
 #include "host/sample_history.h"
 #include "platform/automation/registry.h"
@@ -449,21 +450,6 @@ void parsePool(const std::string& text, const std::string& option, int32_t& lo, 
   lo = static_cast<int32_t>(parseInt(text.substr(0, dash), 0, 9999, "option " + option));
   hi = static_cast<int32_t>(parseInt(text.substr(dash + 1), 0, 9999, "option " + option));
   if (lo > hi) throw UsageError("option " + option + ": the range " + text + " is empty");
-}
-
-std::string readInput(const std::string& path) {
-  if (path != "-") {
-    try {
-      return qz::Platform::current().readFile(path);
-    } catch (const qz::Error& e) {
-      throw qz::Error(e.number(), e.description() + u" (" + qz::fromUtf8(path) + u")");
-    }
-  }
-  std::string text;
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) text.append(buf, n);
-  return text;
 }
 
 int runAnalyze(const std::vector<std::string>& argv) {

@@ -30,8 +30,7 @@ int runPerms(const std::vector<std::string>& argv) {
           "  qz perms --length 2 --pool 1-3 --exclude 1=1 --sep -");
   p.parse(argv);
   p.expectPositional(0, 0);
-  if (!p.has("--length")) throw UsageError("missing option --length");
-  if (!p.has("--pool")) throw UsageError("missing option --pool");
+  p.require({"--length", "--pool"});
   int32_t length = static_cast<int32_t>(*p.intValue("--length", INT32_MIN, INT32_MAX));
   std::vector<int32_t> numbers = parseNumberList(*p.value("--pool"), "--pool");
   qz::Text sep = qz::fromUtf8(p.value("--sep").value_or(" "));

@@ -41,8 +41,7 @@ int runWheel(const std::vector<std::string>& argv) {
           "  qz wheel --pool-size 10 --take 3 --limit 2 lines.txt");
   p.parse(argv);
   p.expectPositional(0, 1);
-  for (const char* required : {"--pool-size", "--take", "--limit"})
-    if (!p.has(required)) throw UsageError(std::string("missing option ") + required);
+  p.require({"--pool-size", "--take", "--limit"});
   const int32_t poolSize = static_cast<int32_t>(*p.intValue("--pool-size", 0, 1000000));
   int32_t take = static_cast<int32_t>(*p.intValue("--take", INT32_MIN, INT32_MAX));
   int32_t limit = static_cast<int32_t>(*p.intValue("--limit", INT32_MIN, INT32_MAX));

@@ -10,6 +10,7 @@
 
 #include "host/args.h"
 #include "host/command.h"
+#include "host/input.h"
 #include "platform/automation/safearray.h"
 #include "platform/automation/text.h"
 #include "platform/platform.h"
@@ -57,14 +58,7 @@ qz::SafeArray<T> fromOne(std::vector<T> values) {
 // Lines of a file, or of stdin for "-": split at "\n" (a "\r" before it goes too), a
 // last line without "\n" included, as UTF-16 texts at 1..n.
 inline qz::SafeArray<qz::Text> readLines(const std::string& path) {
-  std::string data;
-  if (path == "-") {
-    char buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) data.append(buffer, n);
-  } else {
-    data = qz::Platform::current().readFile(path);
-  }
+  const std::string data = readInput(path);
   std::vector<qz::Text> lines(1);  // element 0, the spare slot
   size_t start = 0;
   while (start < data.size()) {
