@@ -7,7 +7,10 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PACKAGES="g++ cmake make pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev python3-pytest pybind11-dev
-  libcurl4-openssl-dev libgumbo-dev"
+  libcurl4-openssl-dev libssl-dev curl libgumbo-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev
+  qt6-base-dev fonts-wqy-zenhei xvfb xauth
+  librsvg2-bin python3-pandas ccache"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
