@@ -72,20 +72,13 @@ int32_t clsJBJS::LastWei(Draw& myLCol, Draw& myTCol) {
 
 int32_t clsJBJS::LastSameNum(Draw& myLCol, Draw& myTCol) {
   DrawNumbers previous(myLCol), current(myTCol);
-  int32_t n = 0;
-  for (int32_t c : current)
-    if (std::find(previous.begin(), previous.end(), c) != previous.end()) ++n;
-  return n;
+  return stats::repeats(previous.view(), current.view());
 }
 
 int32_t clsJBJS::LastXL(Draw& myLCol, Draw& myTCol) {
   if (absentOrEmpty(myLCol) || absentOrEmpty(myTCol)) return 0;
   DrawNumbers previous(myLCol), current(myTCol);
-  int32_t n = 0;
-  for (int32_t c : current)
-    for (int32_t p : previous)
-      if (absDiff(c, p) == 1) ++n;
-  return n;
+  return stats::neighbours(previous.view(), current.view());
 }
 
 int32_t clsJBJS::GetPD(Draw& myLCol, Draw& myCol) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "calc/draw_statistics.h"
 #include "data/qzdata.h"
 #include "platform/automation/error.h"
 
@@ -39,6 +40,7 @@ class DrawNumbers {
   }
   const int32_t* begin() const { return data_; }
   const int32_t* end() const { return data_ + n_; }
+  stats::Numbers view() const { return {data_, static_cast<size_t>(n_)}; }
 
  private:
   std::array<int32_t, 32> inline_;

@@ -22,35 +22,10 @@ int32_t absDiff(int32_t a, int32_t b) {
 
 namespace {
 
-int32_t sumOf(const DrawNumbers& x) {
-  int32_t s = 0;
-  for (int32_t v : x) s = addL(s, v);
-  return s;
-}
-
-bool isEven(int32_t v) {
-  return modL(v, 2) == 0;
-}
-
-// The statistics that copy the numbers into an array of 1 to n fail on an empty draw
-// before anything else, as that array cannot be dimensioned.
-void requireNumbers(const DrawNumbers& x) {
-  if (x.empty()) qz::raise(qz::err::kSubscript);
-}
-
-int32_t smallestOf(const DrawNumbers& x) {
-  requireNumbers(x);
-  return *std::min_element(x.begin(), x.end());
-}
-int32_t largestOf(const DrawNumbers& x) {
-  requireNumbers(x);
-  return *std::max_element(x.begin(), x.end());
-}
-
 // The number nearest the mean; the first of equally near ones.
 int32_t middleOf(const DrawNumbers& x) {
-  requireNumbers(x);
-  double mean = static_cast<double>(sumOf(x)) / x.count();
+  if (x.empty()) qz::raise(qz::err::kSubscript);
+  double mean = static_cast<double>(stats::sum(x.view())) / x.count();
   int32_t best = x(1);
   double bestDistance = std::fabs(best - mean);
   for (int32_t i = 2; i <= x.count(); ++i) {
@@ -63,31 +38,13 @@ int32_t middleOf(const DrawNumbers& x) {
   return best;
 }
 
-// Number of distinct |x(i) - x(j)| over the pairs i < j.
-int32_t distinctDifferences(const DrawNumbers& x) {
-  std::vector<int32_t> d;
-  d.reserve(static_cast<size_t>(x.count()) * static_cast<size_t>(x.count() - 1) / 2);
-  for (int32_t i = 1; i <= x.count(); ++i)
-    for (int32_t j = i + 1; j <= x.count(); ++j) d.push_back(absDiff(x(i), x(j)));
-  std::sort(d.begin(), d.end());
-  return static_cast<int32_t>(std::unique(d.begin(), d.end()) - d.begin());
-}
-
-int32_t countRemainder(qz::Ref<qzdata::ColPGet>& col, int32_t r) {
-  DrawNumbers x(col);
-  int32_t n = 0;
-  for (int32_t v : x)
-    if (modL(v, 3) == r) ++n;
-  return n;
-}
-
 }  // namespace
 
 int32_t clsJBJS::GetQhz(Draw& myCol) {
-  return sumOf(DrawNumbers(myCol));
+  return stats::sum(DrawNumbers(myCol).view());
 }
 int32_t clsJBJS::HeZhi(Draw& myCol) {
-  return modL(GetQhz(myCol), 10);
+  return stats::sumTail(DrawNumbers(myCol).view());
 }
 int32_t clsJBJS::GetYS(Draw& myCol) {
   return modL(GetQhz(myCol), 3);
@@ -95,7 +52,7 @@ int32_t clsJBJS::GetYS(Draw& myCol) {
 
 int32_t clsJBJS::GetPinJin(Draw& myCol) {
   DrawNumbers x(myCol);
-  return qz::toLong(qz::divD(sumOf(x), x.count()));
+  return qz::toLong(qz::divD(stats::sum(x.view()), x.count()));
 }
 
 int32_t clsJBJS::GetWJH(Draw& myCol) {
@@ -134,21 +91,17 @@ int32_t clsJBJS::GetYuShuHe(Draw& myCol, int32_t& myNum) {
 }
 
 int32_t clsJBJS::GetYu_0(Draw& myCol) {
-  return countRemainder(myCol, 0);
+  return stats::remainderCount(DrawNumbers(myCol).view(), 0);
 }
 int32_t clsJBJS::GetYu_1(Draw& myCol) {
-  return countRemainder(myCol, 1);
+  return stats::remainderCount(DrawNumbers(myCol).view(), 1);
 }
 int32_t clsJBJS::GetYu_2(Draw& myCol) {
-  return countRemainder(myCol, 2);
+  return stats::remainderCount(DrawNumbers(myCol).view(), 2);
 }
 
 int32_t clsJBJS::ZhiShu(Draw& myCol) {
-  DrawNumbers x(myCol);
-  int32_t n = 0;
-  for (int32_t v : x)
-    if (isPrimeByTrialDivision(v)) ++n;
-  return n;
+  return stats::primeCount(DrawNumbers(myCol).view());
 }
 
 int32_t clsJBJS::ZhiHe(Draw& myCol) {
@@ -177,10 +130,10 @@ void clsJBJS::DXHao(Draw& myCol, int32_t& myLimit, int32_t& DaHe, int32_t& XiaoH
     if (v > myLimit) {
       DaHe = addL(DaHe, v);
       DaNum = addL(DaNum, 1);
-      if (isEven(v)) DaOu = addL(DaOu, 1);
+      if (modL(v, 2) == 0) DaOu = addL(DaOu, 1);
     } else {
       XiaoHe = addL(XiaoHe, v);
-      if (isEven(v)) XiaoOu = addL(XiaoOu, 1);
+      if (modL(v, 2) == 0) XiaoOu = addL(XiaoOu, 1);
     }
   }
   XiaoNum = subL(x.count(), DaNum);
@@ -215,10 +168,10 @@ int32_t clsJBJS::GetJHC(Draw& myCol) {
 }
 
 int32_t clsJBJS::GetZX(Draw& myCol) {
-  return smallestOf(DrawNumbers(myCol));
+  return stats::smallest(DrawNumbers(myCol).view());
 }
 int32_t clsJBJS::GetZD(Draw& myCol) {
-  return largestOf(DrawNumbers(myCol));
+  return stats::largest(DrawNumbers(myCol).view());
 }
 int32_t clsJBJS::GetZJ(Draw& myCol) {
   return middleOf(DrawNumbers(myCol));
@@ -228,8 +181,8 @@ int32_t clsJBJS::GuaDu(Draw& myCol, int32_t& myZhong, int32_t& myXiao, int32_t& 
                        int32_t& DaZhe, int32_t& ZXHe) {
   DrawNumbers x(myCol);
   int32_t a = middleOf(x);
-  int32_t lo = smallestOf(x), hi = largestOf(x);
-  int32_t span = subL(hi, lo);
+  int32_t lo = stats::smallest(x.view()), hi = stats::largest(x.view());
+  int32_t span = stats::span(x.view());
   myZhong = absDiff(hi, a);
   myXiao = absDiff(lo, a);
   DXHe = addL(lo, hi);
@@ -267,14 +220,14 @@ int32_t clsJBJS::GetAC(Draw& myCol, int32_t& myACLarge) {
   // The out-parameter is reset before the pairs and lowered by n - 1 after them; it
   // carries no count of its own, so the caller receives 1 - n.
   myACLarge = 0;
-  int32_t distinct = distinctDifferences(x);
+  const int32_t value = stats::ac(x.view());
   myACLarge = subL(myACLarge, x.count() - 1);
-  return subL(distinct, x.count() - 1);
+  return value;
 }
 
 Variant clsJBJS::AC_3D(Draw& myCol) {
   DrawNumbers x(myCol);
-  return Variant(distinctDifferences(x));
+  return Variant(stats::distinctDifferences(x.view()));
 }
 
 int32_t clsJBJS::GetSD(Draw& myCol) {
