@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/enumeration.h"
 #include "calc/generation.h"
 #include "calc/generation_support.h"
 #include "calc/progress_window.h"
@@ -25,48 +26,6 @@ double Factorial(int32_t n) {
   for (int32_t i = 2; i <= n; ++i) product = qz::checkD(static_cast<double>(i) * product);
   return product;
 }
-
-// Calls visit(c, from) for each r-combination c[0..r-1] of first..last (r >= 1) in
-// lexicographic order; c[from..] are the entries that changed since the last visit.
-template <class Visit>
-void forEachCombination(int32_t first, int32_t last, int32_t r, Visit&& visit) {
-  if (r < 1 || static_cast<int64_t>(r) > static_cast<int64_t>(last) - first + 1) return;
-  std::vector<int32_t> c(static_cast<size_t>(r));
-  for (int32_t k = 0; k < r; ++k) c[static_cast<size_t>(k)] = first + k;
-  int32_t from = 0;
-  for (;;) {
-    visit(c.data(), from);
-    int32_t k = r - 1;
-    while (k >= 0 && c[static_cast<size_t>(k)] == last - (r - 1 - k)) --k;
-    if (k < 0) return;
-    ++c[static_cast<size_t>(k)];
-    for (int32_t t = k + 1; t < r; ++t)
-      c[static_cast<size_t>(t)] = c[static_cast<size_t>(t - 1)] + 1;
-    from = k;
-  }
-}
-
-// A line assembled piece by piece, where consecutive lines share their leading pieces:
-// only the pieces from the first changed one on are rewritten.
-class LineBuilder {
- public:
-  explicit LineBuilder(size_t pieces) : ends_(pieces, 0) {}
-  // Keeps pieces 0..from-1; pieces from on are then added again in order.
-  void truncate(size_t from) { buffer_.resize(from == 0 ? 0 : ends_[from - 1]); }
-  void add(size_t piece, qz::TextView text) {
-    buffer_.append(text);
-    ends_[piece] = buffer_.size();
-  }
-  void addSpaced(size_t piece, qz::TextView text) {
-    buffer_.push_back(u' ');
-    add(piece, text);
-  }
-  qz::Text line() const { return buffer_; }
-
- private:
-  std::vector<size_t> ends_;
-  qz::Text buffer_;
-};
 
 // ReDim Preserve myCr(UBound(myCr) + 1) needs a created one-dimensional array with lower
 // bound 0.
@@ -144,31 +103,14 @@ Variant NFormM(int16_t iStart, int16_t& iEnd, int32_t& Num, SafeArray<Text>& myC
   }
   gen::reserveResult(myCr, lines);
 
-  LineBuilder builder(static_cast<size_t>(r) + 1);
-  builder.add(0, head);
-  auto emit = [&](const int32_t* c, int32_t from) {
-    builder.truncate(static_cast<size_t>(from) + 1);
-    for (int32_t k = from; k < r; ++k) {
-      Text number = qz::longToText(c[k]);
-      if (k == 0)
-        builder.add(1, number);
-      else
-        builder.addSpaced(static_cast<size_t>(k) + 1, number);
-    }
-    appendPositionLine(myCr, builder.line());
-  };
-  if (reachesLimit) {
-    // Only the first descent runs before the failure: the leading positions keep their
-    // first values while the deepest one runs up to 32766.
-    std::vector<int32_t> c(static_cast<size_t>(r));
-    for (int32_t k = 0; k < r; ++k) c[static_cast<size_t>(k)] = first + k;
-    for (uint64_t done = 0; done < lines; ++done) {
-      emit(c.data(), done == 0 ? 0 : r - 1);
-      ++c[static_cast<size_t>(r - 1)];
-    }
-    qz::raise(qz::err::kOverflow);
-  }
-  forEachCombination(first, last, r, emit);
+  // Up to 32767 only the first descent runs before the failure: those lines are the
+  // first ones of the combinations that stop at 32766.
+  const int32_t end = reachesLimit ? 32766 : last;
+  std::vector<Text> pieces;
+  for (int32_t v = first; v <= end; ++v) pieces.push_back(qz::longToText(v));
+  CombinationLines<char16_t> positions(std::move(pieces), first, r, head, u" ");
+  positions.emit([&](qz::TextView line) { appendPositionLine(myCr, Text(line)); }, lines);
+  if (reachesLimit) qz::raise(qz::err::kOverflow);
   return Variant();
 }
 
@@ -210,38 +152,27 @@ Variant GetZuhe(SafeArray<int32_t>& myInput, int32_t& Limit, SafeArray<Text>& my
   ProNext() = 500;
   if (lines > 0) {
     gen::reserveResult(myOutPut, lines);
-    if (limit == 0) {
+    // Every line of more than no numbers names position 1 first: a pool without it
+    // fails on line 1's first number, with that line begun and empty.
+    if (limit > 0 && (myInput.dims() != 1 || myInput.lbound() > 1)) {
       myOutPut.append(Text());
-      ProValue() = qz::addL(1, total);
-      if (1 >= ProNext()) {
-        ProNext() = qz::addL(ProNext(), 500);
-        gen::yieldToHost();
-      }
-    } else {
-      // Every line names position 1 first: a pool without it fails on line 1's first
-      // number, with that line begun and empty.
-      if (myInput.dims() != 1 || myInput.lbound() > 1) {
-        myOutPut.append(Text());
-        qz::raise(qz::err::kSubscript);
-      }
-      std::vector<Text> formatted(static_cast<size_t>(upper) + 1);
-      for (int32_t p = 1; p <= upper; ++p)
-        formatted[static_cast<size_t>(p)] = qz::formatNumber(myInput(p), u"00");
-      LineBuilder builder(static_cast<size_t>(limit));
-      int32_t line = 0;
-      forEachCombination(1, upper, limit, [&](const int32_t* c, int32_t from) {
-        builder.truncate(static_cast<size_t>(from));
-        for (int32_t k = from; k < limit; ++k)
-          builder.addSpaced(static_cast<size_t>(k), formatted[static_cast<size_t>(c[k])]);
-        myOutPut.append(builder.line());
-        ++line;
-        ProValue() = qz::addL(line, total);
-        if (line >= ProNext()) {
-          ProNext() = qz::addL(ProNext(), 500);
-          gen::yieldToHost();
-        }
-      });
+      qz::raise(qz::err::kSubscript);
     }
+    std::vector<int32_t> numbers;
+    for (int32_t p = 1; p <= upper && limit > 0; ++p) numbers.push_back(myInput(p));
+    auto combinations = poolCombinations<char16_t>(numbers.data(), numbers.size(), limit);
+    int32_t line = 0;
+    combinations.emit(
+        [&](qz::TextView text) {
+          myOutPut.append(Text(text));
+          ++line;
+          ProValue() = qz::addL(line, total);
+          if (line >= ProNext()) {
+            ProNext() = qz::addL(ProNext(), 500);
+            gen::yieldToHost();
+          }
+        },
+        lines);
   }
   bar.ReleasePro();
   qz::Platform::current().doEvents();

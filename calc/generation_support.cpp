@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/enumeration.h"
 #include "calc/generation.h"
 #include "platform/automation/error.h"
 #include "platform/automation/text.h"
@@ -45,15 +46,7 @@ uint64_t mulSat(uint64_t a, uint64_t b) {
 }
 
 uint64_t binomial(int64_t n, int64_t k) {
-  if (k < 0 || k > n) return 0;
-  k = std::min(k, n - k);
-  unsigned __int128 r = 1;
-  for (int64_t i = 1; i <= k; ++i) {
-    // r * (n - k + i) / i stays whole at every step; past 2^64 the count only saturates.
-    r = r * static_cast<unsigned __int128>(n - k + i) / static_cast<unsigned __int128>(i);
-    if (r > std::numeric_limits<uint64_t>::max()) return std::numeric_limits<uint64_t>::max();
-  }
-  return static_cast<uint64_t>(r);
+  return combinationCount(n, k).value_or(std::numeric_limits<uint64_t>::max());
 }
 
 void requireMemoryForTexts(uint64_t count, double totalChars) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/enumeration.h"
 #include "calc/generation.h"
 #include "calc/generation_support.h"
 #include "calc/progress_window.h"
@@ -17,168 +18,6 @@
 namespace qzcalc {
 
 namespace {
-
-// What the enumeration will meet at one ticket position. Once its exclusion text has
-// been trimmed by the first test, the test of a pool entry there always gives the same
-// answer, so it is made once per entry: the pool entries it lets through, in pool order,
-// up to the first entry whose test fails — the error that the loop raises when it gets
-// there.
-struct PositionPlan {
-  std::vector<int32_t> allowed;  // pool positions
-  std::optional<qz::Error> error;
-  bool tested = false;  // the first entry was tested, trimming the text
-  Text trimmed;
-};
-
-// The whole enumeration worked out in advance, on copies of the exclusion texts: the
-// caller's texts change only when the replay reaches their positions, as they would one
-// test at a time.
-class TicketPlan {
- public:
-  // limits: the exclusion texts as the enumeration will find them.
-  TicketPlan(SafeArray<int32_t>& pool, int32_t length, const SafeArray<Text>& limits)
-      : length_(length), plans_(static_cast<size_t>(length) + 1) {
-    if (!pool.created()) {
-      poolMissing_ = true;
-      return;
-    }
-    const int32_t upper = pool.ubound();
-    // Pool positions below the lower bound, or any position of a two-dimensional pool,
-    // fail with 9 when read.
-    const int32_t lower = pool.dims() == 1 ? pool.lbound() : INT32_MAX;
-    const std::optional<qz::Error> poolError = qz::Error(qz::err::kSubscript);
-    std::vector<std::optional<int32_t>> values;
-    for (int32_t i = 1; i <= upper; ++i)
-      values.push_back(i >= lower ? std::optional<int32_t>(pool(i)) : std::nullopt);
-    // Positions are reached in order along the first descent; one that lets nothing
-    // through keeps the ones after it from ever being reached.
-    for (int32_t p = 1; p <= length; ++p) {
-      reached_ = p;
-      PositionPlan& plan = plans_[static_cast<size_t>(p)];
-      std::optional<Text> work;
-      std::optional<qz::Error> limitError;
-      try {
-        work = limits(p);
-      } catch (const qz::Error& e) {
-        limitError = e;
-      }
-      for (int32_t i = 1; i <= upper; ++i) {
-        if (limitError) {
-          plan.error = limitError;
-          break;
-        }
-        const std::optional<int32_t>& value = values[static_cast<size_t>(i - 1)];
-        if (!value) {
-          plan.error = poolError;
-          break;
-        }
-        int32_t number = *value;
-        try {
-          bool excluded = isExcit(*work, number);
-          if (!excluded) plan.allowed.push_back(i);
-        } catch (const qz::Error& e) {
-          plan.error = e;
-        }
-        if (i == 1) {
-          plan.tested = true;
-          plan.trimmed = *work;
-        }
-        if (plan.error) break;
-      }
-      if (plan.allowed.empty()) return;
-    }
-    complete_ = true;
-    for (int32_t i = 1; i <= upper; ++i)
-      texts_.push_back(values[static_cast<size_t>(i - 1)]
-                           ? qz::longToText(*values[static_cast<size_t>(i - 1)])
-                           : Text());
-  }
-
-  // Tickets the enumeration stores before it ends or fails.
-  uint64_t tickets() const {
-    if (!complete_) return 0;
-    int32_t deepestError = 0;
-    for (int32_t p = 1; p <= length_; ++p)
-      if (plans_[static_cast<size_t>(p)].error) deepestError = p;
-    uint64_t n = 1;
-    for (int32_t p = std::max(deepestError, 1); p <= length_; ++p)
-      n = gen::mulSat(n, plans_[static_cast<size_t>(p)].allowed.size());
-    return n;
-  }
-
-  // Average length of a ticket line joined by a separator of sepLength units.
-  double ticketLength(size_t sepLength) const {
-    if (!complete_) return 0;
-    double chars = static_cast<double>(sepLength) * (length_ - 1);
-    for (int32_t p = 1; p <= length_; ++p) {
-      const auto& allowed = plans_[static_cast<size_t>(p)].allowed;
-      double sum = 0;
-      for (int32_t i : allowed)
-        sum += static_cast<double>(texts_[static_cast<size_t>(i - 1)].size());
-      chars += sum / static_cast<double>(allowed.size());
-    }
-    return chars;
-  }
-
-  // Runs the enumeration: emit(line) for each ticket in order, the numbers joined by sep.
-  // Each position's text in writeBack (when given) takes its trimmed form when the
-  // position is first reached, and an error is raised at the ticket where the tests
-  // would have raised it.
-  template <class Emit>
-  void replay(SafeArray<Text>* writeBack, qz::TextView sep, Emit&& emit) {
-    if (poolMissing_) qz::raise(qz::err::kSubscript);
-    writeBack_ = writeBack;
-    if (!complete_) {
-      // Nothing is stored: the first descent reaches positions 1..reached_ and stops at
-      // the last. Every loop above it then runs out without a ticket, and the deepest
-      // one that meets a failing entry raises its error.
-      for (int32_t p = 1; p <= reached_; ++p) reach(p);
-      for (int32_t p = reached_; p >= 1; --p)
-        if (plans_[static_cast<size_t>(p)].error) throw *plans_[static_cast<size_t>(p)].error;
-      return;
-    }
-    sep_ = sep;
-    starts_.assign(static_cast<size_t>(length_) + 2, 0);
-    fill(1, emit);
-  }
-
- private:
-  void reach(int32_t p) {
-    PositionPlan& plan = plans_[static_cast<size_t>(p)];
-    if (plan.tested && writeBack_) (*writeBack_)(p) = plan.trimmed;
-    plan.tested = false;  // only the first arrival trims
-  }
-
-  template <class Emit>
-  void fill(int32_t p, Emit& emit) {
-    reach(p);
-    const PositionPlan& plan = plans_[static_cast<size_t>(p)];
-    const size_t start = starts_[static_cast<size_t>(p)];
-    for (int32_t i : plan.allowed) {
-      line_.resize(start);
-      if (p > 1) line_.append(sep_);
-      line_.append(texts_[static_cast<size_t>(i - 1)]);
-      if (p == length_) {
-        emit(Text(line_));
-      } else {
-        starts_[static_cast<size_t>(p) + 1] = line_.size();
-        fill(p + 1, emit);
-      }
-    }
-    if (plan.error) throw *plan.error;
-  }
-
-  int32_t length_;
-  std::vector<PositionPlan> plans_;
-  bool poolMissing_ = false;
-  bool complete_ = false;  // every position lets something through
-  int32_t reached_ = 0;
-  std::vector<Text> texts_;  // pool numbers in decimal, by pool position - 1
-  SafeArray<Text>* writeBack_ = nullptr;
-  qz::TextView sep_;
-  std::vector<size_t> starts_;
-  Text line_;
-};
 
 // The exclusion texts as the enumeration finds them: when OPut and myLimit are one
 // array, re-creating OPut has emptied it.
@@ -222,8 +61,8 @@ void PaiLie(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
 
   OPut.redim(0, 0);
   gen::reserveResult(OPut, tickets);
-  plan.replay(&myLimit == &OPut ? nullptr : &myLimit, u" ",
-              [&](Text line) { OPut.append(std::move(line)); });
+  auto lines = plan.lines<char16_t>(u" ", &myLimit == &OPut ? nullptr : &myLimit);
+  while (!lines.done()) lines.emit([&](qz::TextView line) { OPut.append(Text(line)); }, UINT64_MAX);
 }
 
 void PaiLieNew(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
@@ -248,13 +87,18 @@ void PaiLieNew(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLim
   bar.IniPro(barMax, 1, u"生成排列号码");
   // The line is the numbers joined by the separator: exactly the leading separator
   // goes, whatever its length.
-  plan.replay(&myLimit == &OPut ? nullptr : &myLimit, sep, [&](Text line) {
-    OPut.append(std::move(line));
-    if (OPut.ubound() >= threshold) {
-      bar.IniValue(threshold);
-      threshold = qz::addL(threshold, step);
-    }
-  });
+  auto lines = plan.lines<char16_t>(sep, &myLimit == &OPut ? nullptr : &myLimit);
+  while (!lines.done()) {
+    lines.emit(
+        [&](qz::TextView line) {
+          OPut.append(Text(line));
+          if (OPut.ubound() >= threshold) {
+            bar.IniValue(threshold);
+            threshold = qz::addL(threshold, step);
+          }
+        },
+        UINT64_MAX);
+  }
   bar.ReleasePro();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "calc/enumeration.h"
 #include "calc/generation.h"
 #include "calc/generation_support.h"
 #include "calc/progress_window.h"
@@ -217,17 +218,8 @@ class Coverage {
     if (picks_.size() <= static_cast<size_t>(size)) picks_.resize(static_cast<size_t>(size) + 1);
     std::vector<uint16_t>& list = picks_[static_cast<size_t>(size)];
     if (list.empty()) {
-      std::vector<uint16_t> c(static_cast<size_t>(need_));
-      for (int32_t t = 0; t < need_; ++t) c[static_cast<size_t>(t)] = static_cast<uint16_t>(t);
-      for (;;) {
-        list.insert(list.end(), c.begin(), c.end());
-        int32_t t = need_ - 1;
-        while (t >= 0 && c[static_cast<size_t>(t)] == size - need_ + t) --t;
-        if (t < 0) break;
-        ++c[static_cast<size_t>(t)];
-        for (int32_t u = t + 1; u < need_; ++u)
-          c[static_cast<size_t>(u)] = static_cast<uint16_t>(c[static_cast<size_t>(u) - 1] + 1);
-      }
+      for (CombinationCursor c(0, size - 1, need_); !c.done(); c.advance())
+        list.insert(list.end(), c.values(), c.values() + need_);
     }
     return list;
   }
