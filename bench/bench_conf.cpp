@@ -1,31 +1,24 @@
 // Speed of the scrambles alone (bytes per second), of LFE then GFE on a 100 MB file, and
 // of the store's PutConfig on a configuration of many entries.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "conf/cls_cp.h"
 #include "conf/config_store.h"
 #include "conf/scramble.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
 using qz::Text;
 
 // The folder for files: $QZ_BENCH_DIR (the side-by-side script puts it beside its copy),
-// else /tmp.
-struct BenchDir {
-  std::string path;
-  BenchDir() {
-    const char* base = getenv("QZ_BENCH_DIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qzconfbenchXXXXXX";
-    path = mkdtemp(tmpl.data());
-  }
-  ~BenchDir() { std::filesystem::remove_all(path); }
+// else the temporary folder.
+struct BenchDir : qz::testing::TempDir {
+  BenchDir() : TempDir(std::getenv("QZ_BENCH_DIR") ? std::getenv("QZ_BENCH_DIR") : "") {}
 };
 
 Text sampleText(size_t units) {
@@ -69,7 +62,7 @@ void BM_LfeThenGfe100MB(benchmark::State& state) {
   BenchDir dir;
   qzconf::clsCP cp;
   Text text = sampleText(50u << 20);
-  Text path = qz::fromUtf8(dir.path + "/big.dll"), back;
+  Text path = qz::fromUtf8(dir.path() + "/big.dll"), back;
   int32_t type = 1;
   for (auto _ : state) {
     cp.LFE(text, path, type);
@@ -85,7 +78,7 @@ void BM_Lfe100MB(benchmark::State& state) {
   BenchDir dir;
   qzconf::clsCP cp;
   Text text = sampleText(50u << 20);
-  Text path = qz::fromUtf8(dir.path + "/big.dll");
+  Text path = qz::fromUtf8(dir.path() + "/big.dll");
   int32_t type = 1;
   for (auto _ : state) cp.LFE(text, path, type);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
@@ -96,7 +89,7 @@ void BM_Gfe100MB(benchmark::State& state) {
   BenchDir dir;
   qzconf::clsCP cp;
   Text text = sampleText(50u << 20);
-  Text path = qz::fromUtf8(dir.path + "/big.dll"), back;
+  Text path = qz::fromUtf8(dir.path() + "/big.dll"), back;
   int32_t type = 1;
   cp.LFE(text, path, type);
   for (auto _ : state) cp.GFE(back, path, type);
@@ -107,7 +100,7 @@ BENCHMARK(BM_Gfe100MB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTim
 // PutConfig rewrites the whole file: its cost follows the stored text.
 void BM_PutConfig(benchmark::State& state) {
   BenchDir dir;
-  qzconf::ConfigStore store(dir.path + "/CFFile.dll");
+  qzconf::ConfigStore store(dir.path() + "/CFFile.dll");
   Text text = u"GetVer=2011-01-02 16:05:09";
   for (int64_t i = 0; i < state.range(0); ++i)
     text += u"@Key" + qz::fromAscii(std::to_string(i)) + u"=some value";

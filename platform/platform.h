@@ -1,11 +1,24 @@
 // Platform: every service the components take from their surroundings, behind one
-// replaceable interface (in the manner of LevelDB's Env): the event loop, pauses,
-// the clock, timers, message boxes, windows, files and process facts. One Platform is
-// current per process; a host or a test installs another (PlatformWrapper forwards
-// every call, so a test double overrides just the calls it cares about).
+// replaceable interface (in the manner of LevelDB's Env): the event loop, pauses, the
+// clock, timers, message boxes, windows, files and process facts. One Platform is
+// current per process; a host or a test installs another.
 //
-// Unless a member says otherwise it is called on the thread that runs the components
-// (the host's user-interface thread) and is not thread-safe.
+// How the backends compose. The interface knows no backend. platform/os/ holds
+// PosixPlatform, the OS half every backend shares: files, locks, the clock, process
+// facts and a poll(2) event loop; it leaves the user-interface calls (messageBox,
+// createWindow) unimplemented. A UI backend derives from PosixPlatform, implements the
+// UI calls and may override the event-loop calls (doEvents, waitUntil, sleep, timers
+// and watches) with its toolkit's loop, inheriting files, clock, locks and process
+// facts unchanged. The terminal backend in platform/ui/headless/ adds only the UI and
+// is the default (Platform::standard()); a Qt backend derives the same way and
+// replaces the event loop too. Test doubles derive from PlatformWrapper, which
+// forwards every call to another platform, and override just the calls they watch or
+// fail.
+//
+// Threads. Files (atomicReplace and removeStaleTemporaries included), locks and process
+// facts may be called from several threads at once. Every other member -- the event
+// loop, throttle, sleep, the clock, timers, watches, dialogs and windows -- is called on
+// the thread that runs the components (the host's user-interface thread) only.
 #pragma once
 
 #include <cstdint>
@@ -128,46 +141,56 @@ class Platform {
   Platform& operator=(const Platform&) = delete;
   virtual ~Platform() = default;
 
-  // The platform of this process: the headless one unless a host installed another.
+  // The platform of this process: standard() unless a host or a test installed another.
   static Platform& current();
-  // Installs p (not owned; nullptr restores the default) and returns the previous one.
+  // Installs p (not owned; it must outlive its installation; nullptr restores the
+  // standard one) and returns the previously installed platform (nullptr: the standard
+  // one). Any thread.
   static Platform* install(Platform* p);
+  // The platform a process starts with: the POSIX platform with the terminal UI. Lives
+  // until the process exits.
+  static Platform& standard();
 
   // ---- Event loop ----
 
   // Runs once what is due: timers whose interval has passed and ready watched I/O.
+  // Never blocks. An exception from a handler propagates to the caller (the timer
+  // stays started).
   virtual void doEvents() = 0;
   // Runs the event loop until done() returns true or timeoutMs passes (negative: no
   // time-out). Returns done()'s last answer.
   virtual bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) = 0;
   // The pause long generations take to let a user interface breathe: sleeps ms unless
-  // a throttle setting (setThrottle) replaces it.
+  // a throttle setting (setThrottle) replaces it. Runs no events.
   virtual void throttle(int32_t ms) = 0;
-  // -1: throttle sleeps what it is asked; n >= 0: throttle sleeps n ms instead. A host
-  // without a screen sets 0.
+  // -1 (the initial setting): throttle sleeps what it is asked; n >= 0: throttle sleeps
+  // n ms instead. A host without a screen sets 0.
   virtual void setThrottle(int32_t ms) = 0;
   virtual int32_t throttleSetting() const = 0;
-  // Always sleeps ms milliseconds (no events run).
+  // Always sleeps ms milliseconds (none when ms <= 0); no events run.
   virtual void sleep(int32_t ms) = 0;
 
   // ---- Clock ----
 
-  // Local date and time.
+  // Local date and time, to the second.
   virtual Date now() = 0;
-  // Monotonic milliseconds, for intervals.
+  // Monotonic milliseconds from an arbitrary origin, for intervals.
   virtual int64_t tickMs() = 0;
 
   // ---- Timers and I/O watches (run only inside doEvents / waitUntil) ----
 
-  // Starts a timer that calls handler every intervalMs while enabled. A handler is
-  // never re-entered while it runs. Returns an id for stopTimer.
+  // Starts a timer that calls handler every intervalMs (the first call intervalMs from
+  // now). A handler is never re-entered while it runs. Returns an id for stopTimer.
   virtual TimerId startTimer(int32_t intervalMs, std::function<void()> handler) = 0;
+  // Stops a timer; an unknown or stopped id is ignored. A handler may stop its own timer.
   virtual void stopTimer(TimerId id) = 0;
-  // Calls handler(revents) when fd is ready for events (poll flags).
+  // Calls handler(revents) when fd is ready for events (poll flags). The descriptor
+  // stays the caller's; unwatch it before closing it.
   virtual WatchId watchFd(int fd, short events, std::function<void(short)> handler) = 0;
+  // Stops a watch; an unknown id is ignored.
   virtual void unwatchFd(WatchId id) = 0;
 
-  // ---- Dialogs and windows ----
+  // ---- Dialogs and windows (the UI backend's part) ----
 
   // A modal message box with VB's style bits; returns the answer (msgbox::kOk, kYes,
   // kNo). Headless: printed on stderr; a Yes/No question is asked on the terminal and
@@ -177,56 +200,75 @@ class Platform {
   bool questionBox(const Text& text, const Text& title) {
     return messageBox(text, title, msgbox::kYesNo | msgbox::kQuestion) == msgbox::kYes;
   }
-  // Creates a hidden window; the caller owns it.
+  // Creates a hidden window; the caller owns it. Never fails short of memory.
   virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec) = 0;
 
-  // ---- Files (paths are UTF-8; errors are run-time errors 53, 61, 70, 75, 76) ----
+  // ---- Files ----
+  // Paths are UTF-8. Failures raise the VB file errors: 53 file not found, 76 path not
+  // found (a missing or non-folder parent), 70 permission denied, 61 disk full, 67 too
+  // many files, 57 device I/O error, 75 path/file access error otherwise. Any thread.
 
+  // True when path names something that is not a folder (a link is followed). Never
+  // raises.
   virtual bool fileExists(const std::string& path) = 0;
   // Reads the whole file. A missing file raises 53 unless createIfMissing, which
-  // creates it empty.
+  // creates it empty; a folder raises 75.
   virtual std::string readFile(const std::string& path, bool createIfMissing = false) = 0;
   // Opens a file for writing, created or truncated.
   virtual std::unique_ptr<WritableFile> newWritableFile(const std::string& path) = 0;
+  // Deletes a file; a missing file raises 53 (76 when its folder is missing too).
   virtual void deleteFile(const std::string& path) = 0;
   // Renames atomically, replacing an existing target.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;
   // Flushes a folder's entries (renames, creations) to stable storage.
   virtual void syncFolder(const std::string& folder) = 0;
   // Takes an advisory lock on a lock file (created when missing): exclusive or shared.
-  // Blocks until granted. Safe to call from several threads.
+  // Blocks until granted; the lock is released when the returned object is destroyed.
   virtual std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) = 0;
-  // Names of the files in a folder that begin with prefix.
+  // Names (without folder) of the entries of a folder that begin with prefix, in
+  // ascending byte order; "." and ".." are never listed. A missing folder raises 76.
   virtual std::vector<std::string> listFolder(const std::string& folder,
                                               const std::string& prefix) = 0;
 
   // Replaces a file's content so that after any failure or crash the path holds the
   // complete old or the complete new content: a temporary file "<name>.tmp-<pid>-<n>"
-  // beside it, written and synced, renamed over the path, then the folder synced.
-  // Built on the calls above, so a test double's faults apply.
+  // beside it, written and synced, renamed over the path, then the folder synced. On
+  // failure the temporary is removed and the error raised. Built on the calls above,
+  // so a test double's faults apply.
   void atomicReplace(const std::string& path, std::string_view data);
   // The same, with the new content appended to the temporary file by write (in as many
   // pieces as it likes, so a large content needs no buffer of its own).
   void atomicReplace(const std::string& path, const std::function<void(WritableFile&)>& write);
-  // Removes temporary files that atomicReplace of path left in an earlier crash (those
-  // of processes that no longer run).
+  // Removes temporary files that atomicReplace of path left in an earlier crash: those
+  // whose process (processAlive) no longer runs. Files that cannot be removed are left;
+  // raises only when the folder cannot be listed.
   void removeStaleTemporaries(const std::string& path);
 
-  // ---- Process facts ----
+  // ---- Process facts (any thread) ----
 
-  // Folder of the module (library or program) containing address.
+  // Folder (no trailing slash, links resolved) of the module -- shared library or
+  // program -- containing address; empty when address lies in no module.
   virtual std::string moduleFolder(const void* address) = 0;
+  // Folder of the running program, links resolved; empty when it cannot be found.
   virtual std::string programFolder() = 0;
   // Bytes the process may still allocate: the least of available memory, the address
-  // space limit and the cgroup memory limit.
+  // space limit and the cgroup memory limit. Never fails (a limit it cannot read does
+  // not count).
   virtual uint64_t availableMemory() = 0;
+  // This process's id.
+  virtual int64_t processId() = 0;
+  // True while a process with this id exists (this process included); false for an id
+  // no process has.
+  virtual bool processAlive(int64_t pid) = 0;
+  // Loads the shared library at an absolute path, running its load-time registrations;
+  // never searches the system's paths. True when it is loaded (also when it already
+  // was); false when it is missing, is not a regular file or fails to load. A loaded
+  // library stays loaded until exit.
+  virtual bool loadLibrary(const std::string& path) = 0;
   // Advises that a large buffer about to be filled be backed by huge pages where the
   // system offers them: far fewer page faults when a file's worth of memory is touched
   // for the first time. Changes nothing the buffer holds; never fails; any thread.
   static void adviseLargeBuffer(void* data, size_t size);
-
- private:
-  static std::string joinPathForTemp(const std::string& path, uint64_t n);
 };
 
 // Forwards every call to another platform; a test double derives from it and
@@ -282,6 +324,9 @@ class PlatformWrapper : public Platform {
   std::string moduleFolder(const void* address) override { return target_.moduleFolder(address); }
   std::string programFolder() override { return target_.programFolder(); }
   uint64_t availableMemory() override { return target_.availableMemory(); }
+  int64_t processId() override { return target_.processId(); }
+  bool processAlive(int64_t pid) override { return target_.processAlive(pid); }
+  bool loadLibrary(const std::string& path) override { return target_.loadLibrary(path); }
 
  private:
   Platform& target_;

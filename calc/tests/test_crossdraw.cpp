@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/clsjbjs.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qzcalc {
 namespace {

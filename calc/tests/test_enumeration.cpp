@@ -5,7 +5,7 @@
 
 #include "calc/enumeration.h"
 #include "calc/tests/generation_fixture.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qzcalc {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "calc/tests/generation_fixture.h"
 #include "calc/tests/literal_generators.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qzcalc {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calc/clsjbjs.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qzcalc {
 namespace {

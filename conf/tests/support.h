@@ -1,26 +1,13 @@
-// Helpers shared by the configuration library's tests: a temporary folder, raw file
-// bytes, and the scrambles computed literally, one byte at a time, from their rules.
+// Helpers shared by the configuration library's tests: raw file bytes, and the
+// scrambles computed literally, one byte at a time, from their rules.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace qzconf::testing {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/qzconfXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 inline std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,24 +6,25 @@
 
 #include "conf/config_store.h"
 #include "conf/scramble.h"
-#include "conf/tests/fault_platform.h"
 #include "conf/tests/support.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
-#include "platform/os/paths.h"
 #include "platform/platform.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
+#include "platform/testing/fault_platform.h"
+#include "platform/testing/temp_dir.h"
 
 namespace qzconf {
 namespace {
 
 using namespace qzconf::testing;
+using namespace qz::testing;
 using qz::Text;
 
 struct ClsCpFiles : ::testing::Test {
   TempDir dir;
   clsCP cp;
-  Text path(const std::string& name) { return qz::fromUtf8(dir / name); }
+  Text path(const std::string& name) { return qz::fromUtf8(dir.file(name)); }
 };
 
 TEST_F(ClsCpFiles, EveryCodeUnitSurvivesAFileInEveryType) {
@@ -33,7 +34,7 @@ TEST_F(ClsCpFiles, EveryCodeUnitSurvivesAFileInEveryType) {
     SCOPED_TRACE(type);
     Text file = path("t" + std::to_string(type) + ".dll");
     cp.LFE(all, file, type);
-    EXPECT_EQ(fileBytes(dir / ("t" + std::to_string(type) + ".dll")), literalScramble(all, type));
+    EXPECT_EQ(fileBytes(dir.file("t" + std::to_string(type) + ".dll")), literalScramble(all, type));
     Text back = u"old";
     cp.GFE(back, file, type);
     EXPECT_EQ(back, all);
@@ -47,16 +48,16 @@ TEST_F(ClsCpFiles, WritingAndReadingEdgeCases) {
   cp.LFE(text, file, type);
   Text empty;
   cp.LFE(empty, file, type);  // an empty text replaces the file by an empty one
-  EXPECT_EQ(fileBytes(dir / "r.dll"), "");
+  EXPECT_EQ(fileBytes(dir.file("r.dll")), "");
 
   Text got = u"keep me";
   Text missing = path("missing.dll");
   cp.GFE(got, missing, type);
   EXPECT_EQ(got, u"");
-  EXPECT_TRUE(qz::Platform::current().fileExists(dir / "missing.dll"));
-  EXPECT_EQ(fileBytes(dir / "missing.dll"), "");
+  EXPECT_TRUE(qz::Platform::current().fileExists(dir.file("missing.dll")));
+  EXPECT_EQ(fileBytes(dir.file("missing.dll")), "");
 
-  writeBytes(dir / "odd.dll", scrambleText(u"ab", 1) + "\x9B");
+  writeBytes(dir.file("odd.dll"), scrambleText(u"ab", 1) + "\x9B");
   Text odd = path("odd.dll");
   int32_t one = 1;
   cp.GFE(got, odd, one);
@@ -64,7 +65,7 @@ TEST_F(ClsCpFiles, WritingAndReadingEdgeCases) {
 }
 
 TEST_F(ClsCpFiles, OtherTypesTouchNothing) {
-  writeBytes(dir / "f.dll", "old bytes");
+  writeBytes(dir.file("f.dll"), "old bytes");
   Text file = path("f.dll"), fresh = path("fresh.dll");
   for (int32_t type : {0, 5, -1, 1000}) {
     Text text = u"new", got = u"kept";
@@ -73,14 +74,14 @@ TEST_F(ClsCpFiles, OtherTypesTouchNothing) {
     cp.GFE(got, fresh, type);
     EXPECT_EQ(got, u"kept");
   }
-  EXPECT_EQ(fileBytes(dir / "f.dll"), "old bytes");
-  EXPECT_FALSE(qz::Platform::current().fileExists(dir / "fresh.dll"));
+  EXPECT_EQ(fileBytes(dir.file("f.dll")), "old bytes");
+  EXPECT_FALSE(qz::Platform::current().fileExists(dir.file("fresh.dll")));
 }
 
 TEST_F(ClsCpFiles, FileErrorsReachTheCallerAndLeaveTheTextAlone) {
   int32_t type = 1;
   Text text = u"abc", got = u"kept";
-  Text noFolder = path("no/such.dll"), folder = qz::fromUtf8(dir.path), blank;
+  Text noFolder = path("no/such.dll"), folder = qz::fromUtf8(dir.path()), blank;
   Text withNul = path("a") + u'\0' + u"b";
   struct {
     Text* path;
@@ -92,16 +93,16 @@ TEST_F(ClsCpFiles, FileErrorsReachTheCallerAndLeaveTheTextAlone) {
     qz::expectError(c.error, [&] { cp.GFE(got, *c.path, type); });
     EXPECT_EQ(got, u"kept");
   }
-  EXPECT_FALSE(qz::Platform::current().fileExists(dir / "a"));
+  EXPECT_FALSE(qz::Platform::current().fileExists(dir.file("a")));
   // A failed write leaves neither a temporary nor a half file.
-  writeBytes(dir / "full.dll", "old");
+  writeBytes(dir.file("full.dll"), "old");
   FaultyFiles files(qz::Platform::current());
   files.failAppendWith = qz::err::kDiskFull;
   qz::ScopedPlatform scope(files);
   Text full = path("full.dll");
   qz::expectError(61, [&] { cp.LFE(text, full, type); });
-  EXPECT_EQ(fileBytes(dir / "full.dll"), "old");
-  EXPECT_EQ(files.listFolder(dir.path, "full.dll.tmp-").size(), 0u);
+  EXPECT_EQ(fileBytes(dir.file("full.dll")), "old");
+  EXPECT_EQ(files.listFolder(dir.path(), "full.dll.tmp-").size(), 0u);
 }
 
 // LFE and GFE take no lock: the store's methods call them while holding one.
@@ -133,9 +134,10 @@ TEST(ClsCp, PublishesItsInterfaceAndIsCreatedByName) {
   // Late-bound: GFE writes the text back into the caller's variable, and only that.
   TempDir dir;
   std::vector<qz::Variant> args{qz::Variant(Text(u"数据")),
-                                qz::Variant(qz::fromUtf8(dir / "l.dll")), qz::Variant(int32_t{3})};
+                                qz::Variant(qz::fromUtf8(dir.file("l.dll"))),
+                                qz::Variant(int32_t{3})};
   qz::invoke(obj, "lfe", qz::kMethod, args);
-  EXPECT_EQ(fileBytes(dir / "l.dll"), scrambleText(u"数据", 3));
+  EXPECT_EQ(fileBytes(dir.file("l.dll")), scrambleText(u"数据", 3));
   args[0] = qz::Variant(Text(u"before"));
   qz::invoke(obj, "GFE", qz::kMethod, args);
   EXPECT_EQ(args[0].toText(), u"数据");
@@ -146,10 +148,10 @@ TEST(ClsCp, PublishesItsInterfaceAndIsCreatedByName) {
 // found it.
 TEST(ClsCp, StoreIsCFFileBesideTheLibrary) {
   const std::string path = libraryStorePath();
-  EXPECT_EQ(path,
-            qz::moduleFolderOf(reinterpret_cast<const void*>(&libraryStorePath)) + "/CFFile.dll");
-  EXPECT_EQ(path, qz::programFolder() + "/CFFile.dll");  // tests run from the output folder
   qz::Platform& fs = qz::Platform::current();
+  EXPECT_EQ(path,
+            fs.moduleFolder(reinterpret_cast<const void*>(&libraryStorePath)) + "/CFFile.dll");
+  EXPECT_EQ(path, fs.programFolder() + "/CFFile.dll");  // tests run from the output folder
   struct Restore {
     std::string path;
     bool existed, lockExisted;

@@ -7,22 +7,24 @@
 #include <optional>
 
 #include "conf/scramble.h"
-#include "conf/tests/fault_platform.h"
 #include "conf/tests/support.h"
 #include "platform/platform.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
+#include "platform/testing/fault_platform.h"
+#include "platform/testing/temp_dir.h"
 
 namespace qzconf {
 namespace {
 
 using namespace qzconf::testing;
+using namespace qz::testing;
 using qz::Text;
 
 constexpr const char16_t* kMissing = nullptr;  // no file before the call
 
 struct StoreFile {
   TempDir dir;
-  std::string path = dir / "CFFile.dll";
+  std::string path = dir.file("CFFile.dll");
   ConfigStore store{path};
   explicit StoreFile(const char16_t* text) {
     if (text) writeBytes(path, scrambleText(text, 1));
@@ -141,7 +143,7 @@ TEST(ConfigStore, SaveConfigStoresTheTextUnchecked) {
 
 TEST(ConfigStore, WritesFailIntoAMissingFolderWithThePathError) {
   TempDir dir;
-  ConfigStore store(dir / "no/CFFile.dll");
+  ConfigStore store(dir.file("no/CFFile.dll"));
   qz::expectError(76, [&] { store.put(u"A", u"1"); });
   qz::expectError(76, [&] { store.save(u"A=1"); });
   qz::expectError(76, [&] { return store.read(u"A"); });
@@ -183,7 +185,7 @@ TEST(ConfigStore, AFailedWriteKeepsTheOldFileWhole) {
   files.failAppendWith = qz::err::kDiskFull;
   qz::expectError(61, [&] { f.store.put(u"B", u"2"); });
   EXPECT_EQ(f.bytes(), scrambleText(u"A=1", 1));
-  EXPECT_TRUE(files.listFolder(f.dir.path, "CFFile.dll.tmp-").empty());
+  EXPECT_TRUE(files.listFolder(f.dir.path(), "CFFile.dll.tmp-").empty());
   f.store.put(u"B", u"2");
   EXPECT_EQ(f.store.text(), u"A=1@B=2");
 }
@@ -209,7 +211,7 @@ TEST(ConfigStore, PowerLossAtAnyStepLeavesTheOldOrTheNewText) {
     for (long cutAt = 0; !returned; ++cutAt) {
       SCOPED_TRACE(cutAt);
       StoreFile f(before.c_str());
-      PowerLossDisk disk(qz::Platform::current(), f.dir.path, cutAt);
+      PowerLossDisk disk(qz::Platform::current(), f.dir.path(), cutAt);
       {
         qz::ScopedPlatform scope(disk);
         try {

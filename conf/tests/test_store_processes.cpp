@@ -13,11 +13,13 @@
 #include "conf/config_store.h"
 #include "conf/tests/support.h"
 #include "platform/platform.h"
+#include "platform/testing/temp_dir.h"
 
 namespace qzconf {
 namespace {
 
 using namespace qzconf::testing;
+using namespace qz::testing;
 using qz::Text;
 
 Text number(long n) {
@@ -60,7 +62,7 @@ int exitStatus(pid_t pid) {
 
 TEST(StoreProcesses, AWriterKilledAtAnyMomentLeavesAWholeText) {
   TempDir dir;
-  const std::string path = dir / "CFFile.dll";
+  const std::string path = dir.file("CFFile.dll");
   ConfigStore(path).save(generation(0));
   std::mt19937 rng(2011);
   long reached = 0;
@@ -91,13 +93,13 @@ TEST(StoreProcesses, AWriterKilledAtAnyMomentLeavesAWholeText) {
   EXPECT_GT(reached, 0) << "the writers made no progress";
   // Killed writers leave temporaries; the next write clears them.
   ConfigStore(path).put(u"Gen", number(reached + 1));
-  EXPECT_TRUE(qz::Platform::current().listFolder(dir.path, "CFFile.dll.tmp-").empty());
+  EXPECT_TRUE(qz::Platform::current().listFolder(dir.path(), "CFFile.dll.tmp-").empty());
 }
 
 // Each writer sets its own keys twice; every key ends with its second value.
 void concurrentWriters(bool processes) {
   TempDir dir;
-  const std::string path = dir / "CFFile.dll";
+  const std::string path = dir.file("CFFile.dll");
   constexpr int kWriters = 4, kKeys = 40;
   auto key = [](int w, int k) { return u"W" + number(w) + u"K" + number(k); };
   auto write = [&](int w) {

@@ -8,7 +8,7 @@
 #include "data/qzdata.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qzdata {
 namespace {

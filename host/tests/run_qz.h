@@ -1,19 +1,18 @@
-// Running the qz program from the tests: its exit status, stdout and stderr, plus a
-// scratch folder and whole-file reads.
+// Running the qz program from the tests: its exit status, stdout and stderr, plus
+// whole-file reads.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "platform/os/paths.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/testing/temp_dir.h"
 
 namespace qzhost::testing {
 
@@ -28,15 +27,21 @@ inline std::string readBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+using qz::testing::TempDir;
+
+// The qz program beside the test program.
+inline std::string qzProgram() {
+  return qz::joinPath(qz::Platform::current().programFolder(), "qz");
+}
+
 // Runs bin/qz (beside the test program) with a shell-quoted argument string; `input`,
 // when given, is piped to its stdin through printf.
 inline Outcome runQz(const std::string& args, const std::string& input = "") {
   static std::atomic<int> counter{0};
-  std::string errFile =
-      "/tmp/qz_test_stderr_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-  std::string program = qz::joinPath(qz::programFolder(), "qz");
-  std::string cmd =
-      (input.empty() ? "" : "printf '" + input + "' | ") + program + " " + args + " 2>" + errFile;
+  static TempDir scratch;
+  std::string errFile = scratch.file("stderr" + std::to_string(counter++));
+  std::string cmd = (input.empty() ? "" : "printf '" + input + "' | ") + qzProgram() + " " + args +
+                    " 2>" + errFile;
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[1 << 16];
@@ -48,17 +53,5 @@ inline Outcome runQz(const std::string& args, const std::string& input = "") {
   std::remove(errFile.c_str());
   return r;
 }
-
-// A fresh folder under /tmp, removed with everything in it at the end of the scope.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/qztestXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
 
 }  // namespace qzhost::testing

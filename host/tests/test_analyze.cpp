@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "host/tests/run_qz.h"
-#include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
 
 using QzRun = testing::Outcome;
-
 
 QzRun qz(const std::string& args) {
   return testing::runQz(args);
@@ -25,9 +23,8 @@ QzRun qz(const std::string& args) {
 
 class Files : public ::testing::Test {
  protected:
-  std::string dir = "/tmp/qz_analyze_test_" + std::to_string(getpid());
-  void SetUp() override { ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0); }
-  void TearDown() override { static_cast<void>(system(("rm -rf " + dir).c_str())); }
+  testing::TempDir temp;
+  const std::string dir = temp.path();
   std::string file(const std::string& name, const std::string& content) {
     std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << content;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "host/tests/run_qz.h"
-#include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
@@ -40,7 +39,7 @@ std::string type1OfAscii(const std::string& text) {
 
 TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
   TempDir dir;
-  std::string file = " --file " + dir.path + "/CFFile.dll";
+  std::string file = " --file " + dir.path() + "/CFFile.dll";
   Outcome put = qz("config put GetVer \"2011-01-02 16:05:09\"" + file);
   EXPECT_EQ(put.status, 0) << put.err;
   EXPECT_EQ(put.out, "");
@@ -49,7 +48,7 @@ TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
   EXPECT_EQ(get.out, "2011-01-02 16:05:09\n");
   Outcome dump = qz("config dump" + file);
   EXPECT_EQ(dump.out, "GetVer=2011-01-02 16:05:09\n");
-  EXPECT_EQ(bytesOf(dir.path + "/CFFile.dll"), type1OfAscii("GetVer=2011-01-02 16:05:09"));
+  EXPECT_EQ(bytesOf(dir.path() + "/CFFile.dll"), type1OfAscii("GetVer=2011-01-02 16:05:09"));
 
   EXPECT_EQ(qz("config put 版本 \"a=b\"" + file).status, 0);
   EXPECT_EQ(qz("config get 版本" + file).out, "a\n");
@@ -59,12 +58,12 @@ TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
   EXPECT_EQ(qz("config" + file + " get GetVer").out, "2011-01-02 16:05:09\n");
   EXPECT_EQ(qz("config save ''" + file).status, 0);
   EXPECT_EQ(qz("config dump" + file).out, "");
-  EXPECT_EQ(bytesOf(dir.path + "/CFFile.dll"), "");
+  EXPECT_EQ(bytesOf(dir.path() + "/CFFile.dll"), "");
 }
 
 TEST(QzConfig, UsageAndRunTimeErrors) {
   TempDir dir;
-  std::string file = " --file " + dir.path + "/c.dll";
+  std::string file = " --file " + dir.path() + "/c.dll";
   struct {
     std::string args;
     int status;
@@ -76,7 +75,7 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
       {"config put K" + file, 2, "qz config: missing argument"},
       {"config get K L" + file, 2, "qz config: unexpected argument 'L'"},
       {"config get --bogus K", 2, "qz config: unknown option --bogus"},
-      {"config get K --file " + dir.path + "/no/c.dll", 1, "error 76: Path not found\n"},
+      {"config get K --file " + dir.path() + "/no/c.dll", 1, "error 76: Path not found\n"},
       {"config save @A=1" + file, 0, ""},
       {"config get A" + file, 1, "error 9: Subscript out of range\n"},
       {"config put A 2" + file, 1, "error 9: Subscript out of range\n"},
@@ -98,7 +97,7 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
 
 TEST(QzScramble, EncodeAndDecodeFiles) {
   TempDir dir;
-  std::string d = dir.path + "/";
+  std::string d = dir.path() + "/";
   std::ofstream(d + "abc.txt") << "abc";
   Outcome enc = qz("scramble encode --type 1 " + d + "abc.txt " + d + "abc.dll");
   EXPECT_EQ(enc.status, 0) << enc.err;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "host/tests/run_qz.h"
-#include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {
@@ -76,8 +75,8 @@ TEST(QzWheel, KeepsLinesThatShareFewNumbers) {
   EXPECT_EQ(qz("wheel --pool-size 6 --take 3 --limit 3", " 1 2 3\\r\\n 1 2 4").out,
             " 1 2 3\n 1 2 4\n");
 
-  Outcome piped = qz("combos 1-10 3 | " + qz::joinPath(qz::programFolder(), "qz") +
-                     " wheel --pool-size 10 --take 3 --limit 2");
+  Outcome piped =
+      qz("combos 1-10 3 | " + testing::qzProgram() + " wheel --pool-size 10 --take 3 --limit 2");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(lineCount(piped.out), 10u);
   EXPECT_EQ(piped.out.substr(0, 20), " 01 02 03\n 01 04 05\n");

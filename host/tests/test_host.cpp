@@ -10,7 +10,6 @@
 #include "host/json.h"
 #include "host/tests/run_qz.h"
 #include "host/values.h"
-#include "platform/os/paths.h"
 
 namespace qzhost {
 namespace {

@@ -1,10 +1,8 @@
 // Class registry and loading of component libraries from known folders only.
 #include "platform/automation/registry.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
-#include "platform/os/paths.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 
 namespace qz {
 
@@ -27,11 +25,6 @@ bool plainName(std::string_view s) {
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
       return false;
   return true;
-}
-
-bool isFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 }  // namespace
 
@@ -60,13 +53,13 @@ std::vector<const ClassInfo*> Registry::classes() const {
 }
 
 bool Registry::load(const std::string& library, const void* caller) {
+  Platform& platform = Platform::current();
   std::string file = "lib" + library + ".so";
-  for (const std::string& folder : {moduleFolderOf(caller), programFolder()}) {
+  for (const std::string& folder : {platform.moduleFolder(caller), platform.programFolder()}) {
     if (folder.empty()) continue;
     std::string path = joinPath(folder, file);
-    if (!isFile(path)) continue;
     // An absolute path: the system's search path is never consulted.
-    if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return true;
+    if (platform.fileExists(path) && platform.loadLibrary(path)) return true;
   }
   return false;
 }

@@ -1,31 +1,22 @@
-// POSIX implementation of the platform's files, locks and memory facts.
+// Files and locks of the POSIX platform, and the errno -> VB file error mapping.
 #include "platform/os/files.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <limits>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/automation/error.h"
+#include "platform/os/posix_platform.h"
+#include "platform/paths.h"
 
 namespace qz {
 
 namespace {
-std::string parentOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool isFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -74,22 +65,12 @@ class PosixFileLock : public FileLock {
   int fd_;
 };
 
-uint64_t readNumberFile(const char* path) {
-  std::ifstream in(path);
-  std::string s;
-  if (!(in >> s) || s == "max") return std::numeric_limits<uint64_t>::max();
-  try {
-    return std::stoull(s);
-  } catch (...) {
-    return std::numeric_limits<uint64_t>::max();
-  }
-}
 }  // namespace
 
 void raiseFileError(int e, const std::string& path) {
   switch (e) {
     case ENOENT:
-      raise(isFolder(parentOf(path)) ? 53 : err::kPathNotFound);
+      raise(isFolder(folderOf(path)) ? 53 : err::kPathNotFound);
     case ENOTDIR:
       raise(err::kPathNotFound);
     case EACCES:
@@ -116,14 +97,12 @@ void raiseFileError(int e, const std::string& path) {
   }
 }
 
-namespace posix {
-
-bool fileExists(const std::string& path) {
+bool PosixPlatform::fileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string readFile(const std::string& path, bool createIfMissing) {
+std::string PosixPlatform::readFile(const std::string& path, bool createIfMissing) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && createIfMissing) {
     fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -167,21 +146,21 @@ std::string readFile(const std::string& path, bool createIfMissing) {
   return data;
 }
 
-std::unique_ptr<WritableFile> newWritableFile(const std::string& path) {
+std::unique_ptr<WritableFile> PosixPlatform::newWritableFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) raiseFileError(errno, path);
   return std::make_unique<PosixWritableFile>(fd, path);
 }
 
-void deleteFile(const std::string& path) {
+void PosixPlatform::deleteFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
 }
 
-void renameFile(const std::string& from, const std::string& to) {
+void PosixPlatform::renameFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) raiseFileError(errno, to);
 }
 
-void syncFolder(const std::string& folder) {
+void PosixPlatform::syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) raiseFileError(errno, folder);
   int rc = ::fsync(fd);
@@ -190,7 +169,7 @@ void syncFolder(const std::string& folder) {
   if (rc != 0 && e != EINVAL) raiseFileError(e, folder);
 }
 
-std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) {
+std::unique_ptr<FileLock> PosixPlatform::lockFile(const std::string& path, bool exclusive) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) raiseFileError(errno, path);
   while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
@@ -202,61 +181,23 @@ std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) {
   return std::make_unique<PosixFileLock>(fd);
 }
 
-std::vector<std::string> listFolder(const std::string& folder, const std::string& prefix) {
+std::vector<std::string> PosixPlatform::listFolder(const std::string& folder,
+                                                   const std::string& prefix) {
   std::vector<std::string> names;
   DIR* d = ::opendir(folder.c_str());
-  if (!d) raiseFileError(errno, folder);
+  if (!d) {
+    // The folder itself is what is missing: a path error, not a file error.
+    if (errno == ENOENT) raise(err::kPathNotFound);
+    raiseFileError(errno, folder);
+  }
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
     if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
   }
   ::closedir(d);
+  std::sort(names.begin(), names.end());
   return names;
 }
-
-uint64_t availableMemory() {
-  uint64_t best = std::numeric_limits<uint64_t>::max();
-  // Memory the machine can still give.
-  {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    uint64_t kb;
-    std::string unit;
-    while (in >> key >> kb) {
-      std::getline(in, unit);
-      if (key == "MemAvailable:") {
-        best = std::min(best, kb * 1024);
-        break;
-      }
-    }
-  }
-  // Address space left under RLIMIT_AS.
-  rlimit rl{};
-  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
-    uint64_t used = 0;
-    std::ifstream in("/proc/self/statm");
-    uint64_t pages = 0;
-    if (in >> pages) used = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    uint64_t limit = rl.rlim_cur;
-    best = std::min(best, limit > used ? limit - used : 0);
-  }
-  // The cgroup's limit, v2 then v1.
-  uint64_t max = readNumberFile("/sys/fs/cgroup/memory.max");
-  if (max != std::numeric_limits<uint64_t>::max()) {
-    uint64_t cur = readNumberFile("/sys/fs/cgroup/memory.current");
-    if (cur == std::numeric_limits<uint64_t>::max()) cur = 0;
-    best = std::min(best, max > cur ? max - cur : 0);
-  } else {
-    uint64_t v1 = readNumberFile("/sys/fs/cgroup/memory/memory.limit_in_bytes");
-    if (v1 < (uint64_t{1} << 60)) {
-      uint64_t cur = readNumberFile("/sys/fs/cgroup/memory/memory.usage_in_bytes");
-      if (cur == std::numeric_limits<uint64_t>::max()) cur = 0;
-      best = std::min(best, v1 > cur ? v1 - cur : 0);
-    }
-  }
-  return best;
-}
-
-}  // namespace posix
 
 }  // namespace qz

@@ -1,5 +1,6 @@
-// A fresh folder under /tmp for a test, removed with everything in it at the end of the
-// scope.
+// TempDir: a fresh private folder for a test (mode 0700; under $TMPDIR or /tmp, or a
+// given base folder), removed with everything in it -- links removed, never followed --
+// at the end of the scope. Header only, so any test program can use it.
 #pragma once
 
 #include <stdlib.h>
@@ -9,17 +10,29 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace qz::testing {
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/qztestXXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+  // Creates the folder; throws std::runtime_error when it cannot.
+  explicit TempDir(std::string base = "") {
+    if (base.empty()) {
+      const char* env = std::getenv("TMPDIR");
+      base = env && *env ? env : "/tmp";
+    }
+    std::string pattern = base + "/qztestXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot create a folder in " + base);
+    path_ = name.data();
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/automation/date.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 namespace {

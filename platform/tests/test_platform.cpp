@@ -1,30 +1,23 @@
-// The headless platform's event loop and files, and the recording test double.
+// The POSIX platform's event loop, files and process facts (through the standard
+// headless backend), and the recording test double.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 
+#include "platform/testing/expect_error.h"
 #include "platform/testing/recording_platform.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/headless/headless_platform.h"
 
 namespace qz {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/qzplatformXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 TEST(HeadlessPlatform, TimersFireOnlyInsideTheLoopAndNeverReenter) {
   HeadlessPlatform p;
@@ -82,12 +75,53 @@ TEST(HeadlessPlatform, ThrottleIsASetting) {
 TEST(HeadlessPlatform, FileErrorsMapToVbNumbers) {
   TempDir dir;
   HeadlessPlatform p;
-  expectError(53, [&] { return p.readFile(dir.path + "/missing", false); });
-  expectError(76, [&] { return p.readFile(dir.path + "/nofolder/x", false); });
-  expectError(76, [&] { return p.newWritableFile(dir.path + "/nofolder/x"); });
-  expectError(75, [&] { return p.readFile(dir.path, false); });
-  EXPECT_EQ(p.readFile(dir.path + "/new", true), "");
-  EXPECT_TRUE(p.fileExists(dir.path + "/new"));
+  expectError(53, [&] { return p.readFile(dir.path() + "/missing", false); });
+  expectError(76, [&] { return p.readFile(dir.path() + "/nofolder/x", false); });
+  expectError(76, [&] { return p.newWritableFile(dir.path() + "/nofolder/x"); });
+  expectError(75, [&] { return p.readFile(dir.path(), false); });
+  EXPECT_EQ(p.readFile(dir.path() + "/new", true), "");
+  EXPECT_TRUE(p.fileExists(dir.path() + "/new"));
+  EXPECT_FALSE(p.fileExists(dir.path()));  // a folder is not a file
+  expectError(53, [&] { p.deleteFile(dir.file("missing")); });
+  expectError(76, [&] { p.deleteFile(dir.file("nofolder/x")); });
+}
+
+TEST(HeadlessPlatform, ListFolderIsSortedAndRefusesAMissingFolder) {
+  TempDir dir;
+  HeadlessPlatform p;
+  for (const char* name : {"b.tmp-2", "a.tmp-1", "b.tmp-10", "other"})
+    p.atomicReplace(dir.file(name), "");
+  EXPECT_EQ(p.listFolder(dir.path(), ""),
+            (std::vector<std::string>{"a.tmp-1", "b.tmp-10", "b.tmp-2", "other"}));
+  EXPECT_EQ(p.listFolder(dir.path(), "b."), (std::vector<std::string>{"b.tmp-10", "b.tmp-2"}));
+  expectError(76, [&] { return p.listFolder(dir.file("missing"), ""); });
+  expectError(76, [&] { return p.listFolder(dir.file("other"), ""); });  // not a folder
+}
+
+TEST(HeadlessPlatform, ProcessFacts) {
+  HeadlessPlatform p;
+  EXPECT_EQ(p.processId(), static_cast<int64_t>(getpid()));
+  EXPECT_TRUE(p.processAlive(p.processId()));
+  EXPECT_TRUE(p.processAlive(1));
+  for (int64_t pid : {int64_t{0}, int64_t{-1}, int64_t{999999999}, int64_t{1} << 40})
+    EXPECT_FALSE(p.processAlive(pid)) << pid;
+  EXPECT_GT(p.availableMemory(), 0u);
+}
+
+TEST(HeadlessPlatform, LoadLibraryTakesOnlyARegularFileAtAnAbsolutePath) {
+  TempDir dir;
+  HeadlessPlatform p;
+  const std::string lib = p.programFolder() + "/libqztestlib.so";
+  ASSERT_TRUE(p.fileExists(lib));
+  EXPECT_FALSE(p.loadLibrary("libqztestlib.so"));  // a bare name would make dlopen search
+  EXPECT_FALSE(p.loadLibrary(dir.file("missing.so")));
+  EXPECT_FALSE(p.loadLibrary(dir.path()));
+  p.atomicReplace(dir.file("text.so"), "not a library");
+  EXPECT_FALSE(p.loadLibrary(dir.file("text.so")));
+  ASSERT_EQ(mkfifo((dir.file("fifo.so")).c_str(), 0600), 0);
+  EXPECT_FALSE(p.loadLibrary(dir.file("fifo.so")));  // returns instead of blocking on the open
+  EXPECT_TRUE(p.loadLibrary(lib));
+  EXPECT_TRUE(p.loadLibrary(lib));  // already loaded
 }
 
 // Fails the append of one chosen file, as a full disk would.
@@ -114,28 +148,48 @@ TEST(Platform, AtomicReplaceKeepsTheOldContentOnFailure) {
   TempDir dir;
   HeadlessPlatform real;
   FailingWrites p(real);
-  std::string path = dir.path + "/CFFile.dll";
+  std::string path = dir.path() + "/CFFile.dll";
   p.atomicReplace(path, "old");
   EXPECT_EQ(p.readFile(path, false), "old");
   p.failNext = true;
   expectError(61, [&] { p.atomicReplace(path, "new"); });
   EXPECT_EQ(p.readFile(path, false), "old");
-  EXPECT_EQ(p.listFolder(dir.path, "CFFile.dll.tmp-").size(), 0u);
+  EXPECT_EQ(p.listFolder(dir.path(), "CFFile.dll.tmp-").size(), 0u);
   p.atomicReplace(path, "new");
   EXPECT_EQ(p.readFile(path, false), "new");
 }
 
+// Reports chosen process ids as alive.
+class AliveProcesses : public PlatformWrapper {
+ public:
+  using PlatformWrapper::PlatformWrapper;
+  bool processAlive(int64_t pid) override {
+    asked.push_back(pid);
+    return pid == alive || PlatformWrapper::processAlive(pid);
+  }
+  int64_t alive = 0;
+  std::vector<int64_t> asked;
+};
+
 TEST(Platform, StaleTemporariesOfDeadProcessesAreRemoved) {
   TempDir dir;
-  HeadlessPlatform p;
-  std::string path = dir.path + "/CFFile.dll";
+  HeadlessPlatform real;
+  AliveProcesses p(real);
+  std::string path = dir.file("CFFile.dll");
   // A pid far beyond pid_max belongs to no process; our own pid is alive.
   std::string stale = path + ".tmp-999999999-0";
   std::string live = path + ".tmp-" + std::to_string(getpid()) + "-77";
-  for (const auto& f : {stale, live}) p.atomicReplace(f, "x");
+  std::string odd = path + ".tmp-x1-0", other = dir.file("other.tmp-999999999-0");
+  for (const auto& f : {stale, live, odd, other}) p.atomicReplace(f, "x");
+  p.alive = 999999999;  // the platform says the stale one's process still runs
+  p.removeStaleTemporaries(path);
+  EXPECT_TRUE(p.fileExists(stale));
+  std::sort(p.asked.begin(), p.asked.end());
+  EXPECT_EQ(p.asked, (std::vector<int64_t>{getpid(), 999999999}));
+  p.alive = 0;
   p.removeStaleTemporaries(path);
   EXPECT_FALSE(p.fileExists(stale));
-  EXPECT_TRUE(p.fileExists(live));
+  for (const auto& f : {live, odd, other}) EXPECT_TRUE(p.fileExists(f)) << f;
 }
 
 TEST(Platform, InstallAndRestore) {

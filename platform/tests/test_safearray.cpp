@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/text.h"
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 namespace {

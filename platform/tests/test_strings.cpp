@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 namespace {

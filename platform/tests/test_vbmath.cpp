@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz {
 namespace {

@@ -1,73 +1,17 @@
-// The default platform: a terminal host. Progress windows become a one-line bar on
-// stderr when stderr is a terminal, message boxes are printed on stderr, questions are
-// asked on the terminal (answered No without one), timers and watched descriptors run
-// in a poll(2) loop, files are POSIX files.
+// The terminal UI backend: the POSIX platform plus a user interface on the terminal.
+// Progress windows become a one-line bar on stderr when stderr is a terminal, message
+// boxes are printed on stderr, questions are asked on the terminal (answered No without
+// one). The standard platform of every process (Platform::standard()).
 #pragma once
 
-#include <map>
-
-#include "platform/platform.h"
+#include "platform/os/posix_platform.h"
 
 namespace qz {
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public PosixPlatform {
  public:
-  HeadlessPlatform();
-  ~HeadlessPlatform() override;
-
-  void doEvents() override;
-  bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) override;
-  void throttle(int32_t ms) override;
-  void setThrottle(int32_t ms) override { throttle_ = ms; }
-  int32_t throttleSetting() const override { return throttle_; }
-  void sleep(int32_t ms) override;
-
-  Date now() override;
-  int64_t tickMs() override;
-
-  TimerId startTimer(int32_t intervalMs, std::function<void()> handler) override;
-  void stopTimer(TimerId id) override;
-  WatchId watchFd(int fd, short events, std::function<void(short)> handler) override;
-  void unwatchFd(WatchId id) override;
-
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
-
-  bool fileExists(const std::string& path) override;
-  std::string readFile(const std::string& path, bool createIfMissing) override;
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override;
-  void deleteFile(const std::string& path) override;
-  void renameFile(const std::string& from, const std::string& to) override;
-  void syncFolder(const std::string& folder) override;
-  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override;
-  std::vector<std::string> listFolder(const std::string& folder,
-                                      const std::string& prefix) override;
-
-  std::string moduleFolder(const void* address) override;
-  std::string programFolder() override;
-  uint64_t availableMemory() override;
-
- private:
-  struct Timer {
-    int32_t interval;
-    int64_t due;
-    std::function<void()> handler;
-    bool running = false;
-  };
-  struct Watch {
-    int fd;
-    short events;
-    std::function<void(short)> handler;
-  };
-  // One pass of the loop: waits up to waitMs for I/O, then runs ready watches and due
-  // timers.
-  void runOnce(int64_t waitMs);
-  int64_t msToNextTimer();
-
-  int32_t throttle_ = -1;
-  std::map<TimerId, Timer> timers_;
-  std::map<WatchId, Watch> watches_;
-  int64_t nextId_ = 1;
 };
 
 }  // namespace qz

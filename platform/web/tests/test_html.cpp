@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/tests/expect_error.h"
+#include "platform/testing/expect_error.h"
 
 namespace qz::web {
 namespace {

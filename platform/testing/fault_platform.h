@@ -1,6 +1,6 @@
-// Platform doubles for the store's file work: one that fails chosen calls (a full disk,
-// a lock file that cannot be made) and records what it is asked, and one that models a
-// disk keeping only what was synced, with the power cut at any chosen call.
+// Fault-injecting file platforms for the tests: one that fails chosen calls (a full
+// disk, a lock file that cannot be made) and records what it is asked, and one that
+// models a disk keeping only what was synced, with the power cut at any chosen call.
 #pragma once
 
 #include <map>
@@ -11,11 +11,11 @@
 #include "platform/automation/error.h"
 #include "platform/platform.h"
 
-namespace qzconf::testing {
+namespace qz::testing {
 
 // Records file calls as "lock shared", "lock exclusive", "unlock", "read NAME",
 // "write NAME", "rename NAME" (names without folder) and fails what it is told to.
-class FaultyFiles : public qz::PlatformWrapper {
+class FaultyFiles : public PlatformWrapper {
  public:
   using PlatformWrapper::PlatformWrapper;
 
@@ -27,14 +27,14 @@ class FaultyFiles : public qz::PlatformWrapper {
     calls.push_back("read " + name(path));
     return PlatformWrapper::readFile(path, createIfMissing);
   }
-  std::unique_ptr<qz::WritableFile> newWritableFile(const std::string& path) override {
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override {
     calls.push_back("write " + name(path));
     auto real = PlatformWrapper::newWritableFile(path);
     if (!failAppendWith) return real;
-    struct Failing : qz::WritableFile {
-      std::unique_ptr<qz::WritableFile> real;
+    struct Failing : WritableFile {
+      std::unique_ptr<WritableFile> real;
       int error;
-      void append(std::string_view) override { qz::raise(error); }
+      void append(std::string_view) override { raise(error); }
       void sync() override { real->sync(); }
       void close() override { real->close(); }
     };
@@ -48,10 +48,10 @@ class FaultyFiles : public qz::PlatformWrapper {
     calls.push_back("rename " + name(to));
     PlatformWrapper::renameFile(from, to);
   }
-  std::unique_ptr<qz::FileLock> lockFile(const std::string& path, bool exclusive) override {
-    if (failLockWith) qz::raise(failLockWith);
-    struct Recorded : qz::FileLock {
-      std::unique_ptr<qz::FileLock> real;
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override {
+    if (failLockWith) raise(failLockWith);
+    struct Recorded : FileLock {
+      std::unique_ptr<FileLock> real;
       std::vector<std::string>* calls;
       ~Recorded() override { calls->push_back("unlock"); }
     };
@@ -79,9 +79,9 @@ struct PowerCut {};
 // cutAt (0 = the first); afterwards every call throws PowerCut. restoreDisk() then
 // rewrites the folder as the disk held it — with the names as last synced or, as a disk
 // may also have written them early, as they were at the cut.
-class PowerLossDisk : public qz::PlatformWrapper {
+class PowerLossDisk : public PlatformWrapper {
  public:
-  PowerLossDisk(qz::Platform& real, std::string folder, long cutAt);
+  PowerLossDisk(Platform& real, std::string folder, long cutAt);
 
   bool cut() const { return cut_; }
   enum class Names { Synced, Latest };
@@ -89,11 +89,11 @@ class PowerLossDisk : public qz::PlatformWrapper {
 
   bool fileExists(const std::string& path) override;
   std::string readFile(const std::string& path, bool createIfMissing) override;
-  std::unique_ptr<qz::WritableFile> newWritableFile(const std::string& path) override;
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void renameFile(const std::string& from, const std::string& to) override;
   void syncFolder(const std::string& folder) override;
-  std::unique_ptr<qz::FileLock> lockFile(const std::string& path, bool exclusive) override;
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override;
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override;
 
@@ -111,4 +111,4 @@ class PowerLossDisk : public qz::PlatformWrapper {
   Names_ latest_, synced_;
 };
 
-}  // namespace qzconf::testing
+}  // namespace qz::testing

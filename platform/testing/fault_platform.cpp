@@ -1,11 +1,11 @@
 // The power-loss disk model of the store's tests.
-#include "conf/tests/fault_platform.h"
+#include "platform/testing/fault_platform.h"
 
 #include <filesystem>
 
-namespace qzconf::testing {
+namespace qz::testing {
 
-PowerLossDisk::PowerLossDisk(qz::Platform& real, std::string folder, long cutAt)
+PowerLossDisk::PowerLossDisk(Platform& real, std::string folder, long cutAt)
     : PlatformWrapper(real), folder_(std::move(folder)), cutAt_(cutAt) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     if (!entry.is_regular_file()) continue;
@@ -51,7 +51,7 @@ std::string PowerLossDisk::readFile(const std::string& path, bool createIfMissin
   return data;
 }
 
-std::unique_ptr<qz::WritableFile> PowerLossDisk::newWritableFile(const std::string& path) {
+std::unique_ptr<WritableFile> PowerLossDisk::newWritableFile(const std::string& path) {
   step();
   auto real = PlatformWrapper::newWritableFile(path);
   std::string k = key(path);
@@ -62,9 +62,9 @@ std::unique_ptr<qz::WritableFile> PowerLossDisk::newWritableFile(const std::stri
     slot->cached.clear();  // truncated
     inode = slot;
   }
-  struct File : qz::WritableFile {
+  struct File : WritableFile {
     PowerLossDisk* disk;
-    std::unique_ptr<qz::WritableFile> real;
+    std::unique_ptr<WritableFile> real;
     std::shared_ptr<Inode> inode;
     void append(std::string_view data) override {
       disk->step();
@@ -110,7 +110,7 @@ void PowerLossDisk::syncFolder(const std::string& folder) {
   if (folder == folder_) synced_ = latest_;
 }
 
-std::unique_ptr<qz::FileLock> PowerLossDisk::lockFile(const std::string& path, bool exclusive) {
+std::unique_ptr<FileLock> PowerLossDisk::lockFile(const std::string& path, bool exclusive) {
   step();
   return PlatformWrapper::lockFile(path, exclusive);
 }
@@ -121,4 +121,4 @@ std::vector<std::string> PowerLossDisk::listFolder(const std::string& folder,
   return PlatformWrapper::listFolder(folder, prefix);
 }
 
-}  // namespace qzconf::testing
+}  // namespace qz::testing
