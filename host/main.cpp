@@ -1,7 +1,6 @@
 // qz: the command-line host. Runs every job of the components from a terminal.
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
