@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "python/array.h"
 #include "python/proxy.h"
+#include "python/streams.h"
 #include "python/values.h"
 
 namespace qzpy {
@@ -135,6 +136,7 @@ PYBIND11_MODULE(qz, m) {
 
   bindArray(m);
   bindProxy(m);
+  bindStreams(m);
 
   py::class_<TypeEntry>(m, "MemberInfo", "One accessor of a published member.")
       .def_readonly("name", &TypeEntry::name)

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/enumeration.h"
+
 namespace qztools {
 
 // A condition or game that cannot be used: its name and what is wrong with it.
@@ -121,6 +123,44 @@ class ConditionFilter {
   int32_t nextSetBit_ = 0;
   std::vector<Condition> conditions_;
   Funnel funnel_;
+};
+
+// Every combination of the filter's pool, generated in-process and filtered on the way:
+// the kept lines in GetZuhe's format (" 03 07 12"), with the pool ascending. The lines
+// of combinations that fail are never written.
+class FilteredCombinations {
+ public:
+  // The filter must outlive this; it counts every combination in its funnel.
+  explicit FilteredCombinations(ConditionFilter& filter)
+      : filter_(filter),
+        lines_(qzcalc::poolCombinations<char>(filter.sortedPool().data(),
+                                              filter.sortedPool().size(), filter.game().take)),
+        x_(static_cast<size_t>(filter.game().take)) {}
+
+  // Combinations in all: C(pool, take); nullopt past 64 bits.
+  std::optional<uint64_t> count() const {
+    return qzcalc::combinationCount(static_cast<int64_t>(filter_.sortedPool().size()),
+                                    filter_.game().take);
+  }
+  bool done() const { return lines_.done(); }
+
+  // Goes through the next maxLines combinations at most, handing each kept line to
+  // sink(std::string_view); returns how many combinations it went through.
+  template <class Sink>
+  uint64_t emit(Sink&& sink, uint64_t maxLines) {
+    const int32_t* pool = filter_.sortedPool().data();
+    return lines_.emitIf(
+        [&](const int32_t* positions) {
+          for (size_t t = 0; t < x_.size(); ++t) x_[t] = pool[positions[t] - 1];
+          return filter_.keep(x_.data());
+        },
+        sink, maxLines);
+  }
+
+ private:
+  ConditionFilter& filter_;
+  qzcalc::CombinationLines<char> lines_;
+  std::vector<int32_t> x_;
 };
 
 }  // namespace qztools
