@@ -16,23 +16,20 @@ struct DecodedText {
 
 // Decodes bytes read from the file `name` (used in messages).
 // encoding "" or "auto": a UTF-8 or UTF-16 byte-order mark decides; without one, text
-// that is valid UTF-8 is UTF-8, and anything else is GB18030 (a superset of GBK and
+// that is valid UTF-8 is UTF-8, and anything else is GB18030 (which reads GBK and
 // GB2312) — unless a valid multi-byte UTF-8 sequence comes before the first invalid
-// byte: then it is damaged UTF-8. Another name (see encodingNames(), any letter case)
-// forces that encoding; a byte-order mark of the same encoding is dropped.
+// byte: then it is damaged UTF-8. Another name (an encoding label as web browsers read
+// them: utf-8, utf-16le, gbk, big5, ...) forces that encoding; a byte-order mark of the
+// same encoding is dropped.
 // Throws HistoryError naming the line of the first byte that is not valid in the
-// encoding, or of a NUL byte in text without a UTF-16 byte-order mark.
+// encoding, or of a NUL byte in text without a UTF-16 byte-order mark, and "error:
+// unknown encoding 'x'" for a name no browser knows.
 DecodedText decodeText(std::string_view bytes, std::string_view encoding, const std::string& name);
 
 // Whether decodeText accepts the name.
 bool isKnownEncoding(std::string_view encoding);
 
-// "auto, utf-8, utf-16, utf-16le, utf-16be, gb18030, gbk, gb2312, cp936": for help texts.
+// The names to suggest in help texts.
 const char* encodingNames();
-
-// Byte offset of the first byte of `text` that does not begin or continue a valid UTF-8
-// sequence (overlong forms, surrogates and values above U+10FFFF are invalid), or npos.
-// *multibyte tells whether a valid sequence of two or more bytes came before it.
-size_t firstInvalidUtf8(std::string_view text, bool* multibyte = nullptr);
 
 }  // namespace qztools

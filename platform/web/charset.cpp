@@ -711,4 +711,82 @@ std::string decodeToUtf8(std::string_view bytes, std::string_view encoding) {
   });
 }
 
+size_t firstInvalidUtf8(std::string_view s, bool* multibyte) {
+  if (multibyte) *multibyte = false;
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    uint8_t b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t need;
+    uint8_t lower = 0x80, upper = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need = 2;
+      if (b == 0xE0) lower = 0xA0;
+      if (b == 0xED) upper = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need = 3;
+      if (b == 0xF0) lower = 0x90;
+      if (b == 0xF4) upper = 0x8F;
+    } else {
+      return i;
+    }
+    for (size_t k = 1; k <= need; ++k) {
+      if (i + k >= n || p[i + k] < lower || p[i + k] > upper) return i;
+      lower = 0x80;
+      upper = 0xBF;
+    }
+    if (multibyte) *multibyte = true;
+    i += need + 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t decodeToUtf8Strict(std::string_view bytes, std::string_view encoding, std::string& out) {
+  return guardMemory([&]() -> size_t {
+    out.clear();
+    if (encoding == "windows-1252") {
+      out = decodeWindows1252(bytes);
+      return std::string_view::npos;
+    }
+    if (encoding == "x-user-defined") {
+      out = decodeUserDefined(bytes);
+      return std::string_view::npos;
+    }
+    if (encoding == "replacement") return bytes.empty() ? std::string_view::npos : 0;
+    for (const auto& [name, iconvName] : kIconvNames) {
+      if (name != encoding) continue;
+      IconvHandle cd(iconvName);
+      if (!cd.ok()) break;  // read as UTF-8
+      out.resize(bytes.size() + bytes.size() / 2 + 16);
+      char* src = const_cast<char*>(bytes.data());
+      size_t srcLeft = bytes.size(), used = 0;
+      for (;;) {
+        char* dst = out.data() + used;
+        size_t dstLeft = out.size() - used;
+        size_t r = iconv(cd.get(), srcLeft ? &src : nullptr, &srcLeft, &dst, &dstLeft);
+        used = static_cast<size_t>(dst - out.data());
+        if (r != static_cast<size_t>(-1) && srcLeft == 0) break;
+        if (r == static_cast<size_t>(-1) && errno == E2BIG) {
+          out.resize(out.size() * 2 + 16);
+        } else if (r == static_cast<size_t>(-1)) {  // EILSEQ, or EINVAL: cut off by the end
+          out.resize(used);
+          return static_cast<size_t>(src - bytes.data());
+        }
+      }
+      out.resize(used);
+      return std::string_view::npos;
+    }
+    size_t bad = firstInvalidUtf8(bytes);
+    out.assign(bytes.substr(0, bad == std::string_view::npos ? bytes.size() : bad));
+    return bad;
+  });
+}
+
 }  // namespace qz::web

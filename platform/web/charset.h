@@ -47,4 +47,17 @@ Sniffed sniffEncoding(std::string_view bytes, std::string_view contentType);
 // encoding name decodes as UTF-8. Raises 7 when the output cannot be allocated.
 std::string decodeToUtf8(std::string_view bytes, std::string_view encoding);
 
+// For files that must be read exactly (draw histories): decodes like decodeToUtf8 but
+// stops at the first byte (a code unit in UTF-16) that is not valid in the encoding, or
+// at a character cut off by the end. `out` receives the text decoded before that byte;
+// the result is the byte's offset in `bytes`, npos when every byte was valid. An unknown
+// encoding name reads as UTF-8; "replacement" fails at the first byte. Raises 7 when the
+// output cannot be allocated.
+size_t decodeToUtf8Strict(std::string_view bytes, std::string_view encoding, std::string& out);
+
+// Offset of the first byte that is not part of a valid UTF-8 sequence (overlong forms,
+// surrogates and values above U+10FFFF are invalid), or npos. multibyte, when given, is
+// set to whether a valid sequence of two or more bytes comes before that offset.
+size_t firstInvalidUtf8(std::string_view bytes, bool* multibyte = nullptr);
+
 }  // namespace qz::web

@@ -203,7 +203,7 @@ TEST(ReadHistory, AcceptsEveryEncodingAndLayout) {
        "1,01,02,03\n",
        custom(1, 3, 3),
        {"1  | 1 2 3 | "},
-       "GBK",
+       "GB18030",
        Order::kPeriods,
        false,
        0},
@@ -298,7 +298,7 @@ TEST(ReadHistory, RefusesEachFaultWithItsMessage) {
        "error: line 1: more than one zone separator ('+' or '|') (in f.csv)"},
       {",2024-01-02,01,02,03,04,05,06,07\n", ssq, "error: line 1: the period is empty (in f.csv)"},
       {"period,date\n# nothing yet\n", ssq, "error: f.csv holds no draws"},
-      {ok1, ssq, "error: unknown encoding 'latin1'", "latin1"},
+      {ok1, ssq, "error: unknown encoding 'latin-x'", "latin-x"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.message);
