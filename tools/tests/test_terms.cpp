@@ -2,12 +2,16 @@
 // names published by clsJBJS, and labels that refuse an unknown key.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "calc/clsjbjs.h"
 #include "platform/automation/dispatch.h"
+#include "tools/glossary.h"
 #include "tools/terms.h"
 #include "tools/text_width.h"
 
@@ -57,6 +61,27 @@ TEST(TextWidth, WideCharactersTakeTwoColumns) {
   EXPECT_EQ(padRight("和值", 6), "和值  ");
   EXPECT_EQ(padLeft("冷", 4), "  冷");
   EXPECT_EQ(padLeft("toolong", 3), "toolong");
+}
+
+TEST(Glossary, EveryTermInBothFormsAndTheDocsUpToDate) {
+  const std::string text = glossaryText(80), markdown = glossaryMarkdown();
+  for (const Term& t : terms()) {
+    EXPECT_NE(text.find("  " + std::string(t.key) + "  " + std::string(t.zh)), std::string::npos)
+        << t.key;
+    EXPECT_NE(markdown.find("| `" + std::string(t.key) + "` | " + std::string(t.zh) + " |"),
+              std::string::npos)
+        << t.key;
+  }
+  // The digit games' prime convention, stated with the numbers it gives.
+  EXPECT_NE(text.find("primes (1 counts, 0 does not): 1 2 3 5 7\n"), std::string::npos);
+  std::istringstream lines(text);
+  for (std::string l; std::getline(lines, l);) EXPECT_LE(displayWidth(l), 80u) << l;
+  // A definition holding '|' stays inside its table cell.
+  EXPECT_NE(markdown.find("differences \\|a - b\\|"), std::string::npos);
+
+  std::ifstream doc(std::string(QZ_SOURCE_DIR) + "/docs/glossary.md", std::ios::binary);
+  std::string committed{std::istreambuf_iterator<char>(doc), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(committed, markdown) << "docs/glossary.md is stale: run scripts/glossary.sh";
 }
 
 }  // namespace
