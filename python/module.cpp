@@ -11,6 +11,7 @@
 #include "platform/automation/registry.h"
 #include "platform/platform.h"
 #include "python/array.h"
+#include "python/history.h"
 #include "python/proxy.h"
 #include "python/streams.h"
 #include "python/values.h"
@@ -137,6 +138,7 @@ PYBIND11_MODULE(qz, m) {
   bindArray(m);
   bindProxy(m);
   bindStreams(m);
+  bindHistory(m);
 
   py::class_<TypeEntry>(m, "MemberInfo", "One accessor of a published member.")
       .def_readonly("name", &TypeEntry::name)
