@@ -1,5 +1,6 @@
 // Command-line parsing shared by the subcommands.
 #include "host/args.h"
+#include "host/output.h"
 
 #include <charconv>
 #include <cstdio>
@@ -50,7 +51,7 @@ void ArgParser::parse(const std::vector<std::string>& args) {
       continue;
     }
     if (a == "--help" || a == "-h") {
-      std::fputs(help().c_str(), stdout);
+      out().write(help());
       throw HelpShown{};
     }
     std::string name = a, inlineValue;

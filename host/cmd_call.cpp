@@ -4,6 +4,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/json.h"
+#include "host/output.h"
 #include "host/values.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
@@ -50,18 +51,18 @@ int runCall(const std::vector<std::string>& argv) {
 
   if (p.has("--json")) {
     const MemberInfo* m = obj->classInfo().iface.find(id, kMethod | kGet);
-    std::string out = "{\"result\": " + toJson(result) + ", \"args\": {";
+    std::string json = "{\"result\": " + toJson(result) + ", \"args\": {";
     for (size_t i = 0; i < args.size(); ++i) {
       std::string name =
           m && i < m->params.size() ? m->params[i].name : "arg" + std::to_string(i + 1);
-      if (i) out += ", ";
-      out += jsonString(name) + ": " + toJson(args[i]);
+      if (i) json += ", ";
+      json += jsonString(name) + ": " + toJson(args[i]);
     }
-    out += "}}\n";
-    std::fputs(out.c_str(), stdout);
+    json += "}}\n";
+    out().write(json);
   } else {
     std::string text = plainText(result);
-    if (!result.isEmpty()) std::printf("%s\n", text.c_str());
+    if (!result.isEmpty()) out().write(text + "\n");
   }
   return 0;
 }

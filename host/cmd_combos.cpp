@@ -6,6 +6,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/generation_io.h"
+#include "host/output.h"
 
 namespace qzhost {
 namespace {
@@ -32,7 +33,7 @@ int runCombos(const std::vector<std::string>& argv) {
   // The count converted to a Long as the generation's bar takes it; Empty is 0.
   const int32_t total = qzcalc::GetZuHeNum(size, take).toLong();
   if (p.has("--count")) {
-    std::printf("%d\n", total);
+    out().write(std::to_string(total) + "\n");
     return 0;
   }
   qz::SafeArray<int32_t> pool = fromOne(std::move(numbers));

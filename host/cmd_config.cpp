@@ -6,6 +6,7 @@
 #include "conf/config_store.h"
 #include "host/args.h"
 #include "host/command.h"
+#include "host/output.h"
 
 namespace qzhost {
 namespace {
@@ -56,7 +57,7 @@ int runConfig(const std::vector<std::string>& given) {
   if (argv.empty() || argv[0].rfind("--file", 0) == 0)
     throw UsageError("missing action (get, put, dump or save); see 'qz config --help'");
   if (argv[0] == "--help" || argv[0] == "-h") {
-    std::fputs(kOverview, stdout);
+    out().write(kOverview);
     throw HelpShown{};
   }
   const Action* action = nullptr;
@@ -82,12 +83,12 @@ int runConfig(const std::vector<std::string>& given) {
   qzconf::ConfigStore store(file ? *file : qzconf::libraryStorePath());
   const std::string name = action->name;
   if (name == "get") {
-    std::printf("%s\n", toUtf8(store.read(fromUtf8(pos[0]))).c_str());
+    out().write(toUtf8(store.read(fromUtf8(pos[0]))) + "\n");
   } else if (name == "put") {
     store.put(fromUtf8(pos[0]), fromUtf8(pos[1]));
   } else if (name == "dump") {
     Text text = store.text();
-    if (!text.empty()) std::printf("%s\n", toUtf8(text).c_str());
+    if (!text.empty()) out().write(toUtf8(text) + "\n");
   } else {
     store.save(fromUtf8(pos[0]));
   }

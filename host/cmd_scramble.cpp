@@ -5,6 +5,7 @@
 #include "conf/scrambled_file.h"
 #include "host/args.h"
 #include "host/command.h"
+#include "host/input.h"
 #include "platform/automation/error.h"
 #include "platform/platform.h"
 

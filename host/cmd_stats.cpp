@@ -9,6 +9,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/json.h"
+#include "host/output.h"
 #include "host/values.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
@@ -122,7 +123,7 @@ int runStats(const std::vector<std::string>& argv) {
       text += line + "\n";
     }
   }
-  std::fputs(text.c_str(), stdout);
+  out().write(text);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/generation_io.h"
+#include "host/input.h"
 
 namespace qzhost {
 namespace {

@@ -13,11 +13,6 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Bad input data: "error: line N: ..." naming the file. Exit status 1.
-struct InputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // Thrown by --help handling: the help text was printed, exit with status 0.
 struct HelpShown {};
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/command.h"
+#include "host/input.h"
 
 namespace qzhost {
 

@@ -38,8 +38,8 @@ struct History {
 // from "#" on are ignored, and so is a first line that holds no number in its number
 // columns (a header). When every period is a whole number and each is smaller than
 // the one before, the draws are turned round into time order.
-// Throws InputError "error: line N: ... (in <name>)" for a field that is not a number,
-// a number outside its pool or a wrong count, and "error: <name> holds no draws".
+// Throws InputError (host/input.h) "error: line N: ... (in <name>)" for a field that is not a
+// number, a number outside its pool or a wrong count, and "error: <name> holds no draws".
 History readHistory(std::string_view text, const std::string& name, Game& game);
 
 }  // namespace qzhost

@@ -11,6 +11,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/input.h"
+#include "host/output.h"
 #include "platform/automation/safearray.h"
 #include "platform/automation/text.h"
 #include "platform/platform.h"
@@ -74,10 +75,10 @@ inline qz::SafeArray<qz::Text> readLines(const std::string& path) {
   return qz::SafeArray<qz::Text>::fromVector(std::move(lines));
 }
 
-// Elements first..last, one per line, in UTF-8 on stdout.
+// Elements first..last, one per line, in UTF-8 on the output.
 inline void writeLines(const qz::SafeArray<qz::Text>& lines, int32_t first, int32_t last) {
-  std::string chunk;
-  chunk.reserve(1 << 20);
+  Output& o = out();
+  std::string& chunk = o.pending();
   for (int32_t i = first; i <= last; ++i) {
     const qz::Text& line = lines(i);
     bool ascii = true;
@@ -87,12 +88,8 @@ inline void writeLines(const qz::SafeArray<qz::Text>& lines, int32_t first, int3
     else
       chunk += qz::toUtf8(line);
     chunk.push_back('\n');
-    if (chunk.size() >= (1 << 20) - 4096) {
-      std::fwrite(chunk.data(), 1, chunk.size(), stdout);
-      chunk.clear();
-    }
+    o.writeIfFull();
   }
-  std::fwrite(chunk.data(), 1, chunk.size(), stdout);
 }
 
 }  // namespace qzhost

@@ -1,12 +1,13 @@
 // qz: the command-line host. Runs every job of the components from a terminal.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/command.h"
+#include "host/input.h"
+#include "host/output.h"
 #include "platform/automation/error.h"
 #include "platform/platform.h"
 
@@ -19,16 +20,57 @@ std::vector<const Command*>& table() {
 }
 
 void printHelp() {
-  std::printf(
+  Output& o = out();
+  o.write(
       "usage: qz COMMAND [OPTIONS] [ARGS]\n\n"
       "The lottery-analysis components from a terminal: statistics of draws, combinations,\n"
       "permutations and wheels, the configuration store, and late-bound calls of any class.\n\n"
       "commands:\n");
-  for (const Command* c : commands()) std::printf("  %-10s %s\n", c->name, c->summary);
-  std::printf(
+  for (const Command* c : commands()) {
+    std::string name = c->name;
+    name.resize(std::max<size_t>(name.size(), 10), ' ');
+    o.write("  " + name + " " + c->summary + "\n");
+  }
+  o.write(
       "\nRun 'qz COMMAND --help' for the options of a command.\n"
       "Results go to stdout, progress and messages to stderr. Exit status: 0 success,\n"
       "1 run-time error ('error N: description') or bad input data, 2 bad usage.\n");
+}
+
+// Runs the body of a command: its status, or the status of the error it ended with,
+// reported on stderr after what it printed.
+int run(const std::string& name, const std::function<int()>& body) {
+  int status = 0;
+  std::string message;
+  try {
+    status = body();
+  } catch (const HelpShown&) {
+    status = 0;
+  } catch (const UsageError& e) {
+    status = 2;
+    message = "qz " + name + ": " + e.what();
+  } catch (const InputError& e) {
+    status = 1;
+    message = e.what();
+  } catch (const OutputError& e) {
+    status = 1;
+    message = std::string("qz: cannot write the output: ") + e.what();
+  } catch (const qz::Error& e) {
+    status = 1;
+    message = e.what();
+  } catch (const std::bad_alloc&) {
+    status = 1;
+    message = qz::Error(qz::err::kOutOfMemory).what();
+  }
+  // What was printed goes out before the message, and a failed write is an error too.
+  try {
+    out().flush();
+  } catch (const OutputError& e) {
+    if (message.empty()) message = std::string("qz: cannot write the output: ") + e.what();
+    if (status == 0) status = 1;
+  }
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
 }
 }  // namespace
 
@@ -48,20 +90,18 @@ bool registerCommand(const Command& c) {
 
 int main(int argc, char** argv) {
   using namespace qzhost;
-  static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  // The Output's block is the only buffer of stdout.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   // A terminal host has no screen to let breathe: long generations run at full speed.
   qz::Platform::current().setThrottle(0);
 
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    printHelp();
-    std::fflush(stdout);
-    return 2;
-  }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    printHelp();
-    return 0;
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    const int status = args.empty() ? 2 : 0;
+    return run("", [status] {
+      printHelp();
+      return status;
+    });
   }
   const Command* cmd = nullptr;
   for (const Command* c : commands())
@@ -71,31 +111,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   args.erase(args.begin());
-  int status;
-  try {
-    status = cmd->run(args);
-  } catch (const HelpShown&) {
-    status = 0;
-  } catch (const UsageError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "qz %s: %s\n", cmd->name, e.what());
-    return 2;
-  } catch (const InputError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  } catch (const qz::Error& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", qz::Error(qz::err::kOutOfMemory).what());
-    return 1;
-  }
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "qz: cannot write the output: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return status;
+  return run(cmd->name, [&] { return cmd->run(args); });
 }

@@ -34,14 +34,12 @@ inline std::string qzProgram() {
   return qz::joinPath(qz::Platform::current().programFolder(), "qz");
 }
 
-// Runs bin/qz (beside the test program) with a shell-quoted argument string; `input`,
-// when given, is piped to its stdin through printf.
-inline Outcome runQz(const std::string& args, const std::string& input = "") {
+// Runs a shell script (sh -c) with its stdout captured and its stderr kept apart.
+inline Outcome runShell(const std::string& script) {
   static std::atomic<int> counter{0};
   static TempDir scratch;
   std::string errFile = scratch.file("stderr" + std::to_string(counter++));
-  std::string cmd = (input.empty() ? "" : "printf '" + input + "' | ") + qzProgram() + " " + args +
-                    " 2>" + errFile;
+  std::string cmd = "{ " + script + "\n} 2>" + errFile;
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[1 << 16];
@@ -52,6 +50,12 @@ inline Outcome runQz(const std::string& args, const std::string& input = "") {
   r.err = readBytes(errFile);
   std::remove(errFile.c_str());
   return r;
+}
+
+// Runs bin/qz (beside the test program) with a shell-quoted argument string; `input`,
+// when given, is piped to its stdin through printf.
+inline Outcome runQz(const std::string& args, const std::string& input = "") {
+  return runShell((input.empty() ? "" : "printf '" + input + "' | ") + qzProgram() + " " + args);
 }
 
 }  // namespace qzhost::testing

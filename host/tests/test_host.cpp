@@ -10,6 +10,7 @@
 #include "host/json.h"
 #include "host/tests/run_qz.h"
 #include "host/values.h"
+#include "platform/testing/temp_dir.h"
 
 namespace qzhost {
 namespace {
@@ -69,6 +70,50 @@ TEST(QzProgram, RunTimeErrorsExitWithStatus1) {
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
+}
+
+// Every command that prints goes through one writer: a write that fails is exit 1 with
+// one line on stderr, never a silent 0.
+TEST(QzProgram, AFailedWriteIsExitStatus1) {
+  testing::TempDir dir;
+  const std::string qzPath = testing::qzProgram();
+  const std::string full = "qz: cannot write the output: No space left on device\n";
+  for (const std::string& args : std::vector<std::string>{
+           "--help",
+           "combos 1-33 6",
+           "combos --count 1-33 6",
+           "combos --help",
+           "perms --length 3 --pool 0-9",
+           "stats 03 07 12 18 25 31",
+           "stats --json 03 07 12 18 25 31",
+           "analyze",
+           "analyze --format csv",
+           "analyze --format json",
+           "analyze --print-sample",
+           "call qztestlib.TestClass Sum 2 3",
+           "call --json qztestlib.TestClass Twice 21",
+           "config get K --file " + dir.file("c.dll"),
+       }) {
+    Outcome r = qz(args + " > /dev/full");
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.err, full) << args;
+  }
+  Outcome wheel = testing::runShell(qzPath + " combos 1-8 6 | " + qzPath +
+                                    " wheel --pool-size 8 --take 6 --limit 5 > /dev/full");
+  EXPECT_EQ(wheel.status, 1);
+  EXPECT_EQ(wheel.err, full);
+
+  // A file system that runs out part way: the size limit hits after 64 KiB.
+  Outcome partWay = testing::runShell("trap '' XFSZ; ulimit -f 64; " + qzPath +
+                                      " combos 1-33 6 > " + dir.file("big.txt"));
+  EXPECT_EQ(partWay.status, 1);
+  EXPECT_EQ(partWay.err, "qz: cannot write the output: File too large\n");
+
+  // A reader that stops early ends the program by SIGPIPE, quietly.
+  Outcome piped =
+      testing::runShell("(" + qzPath + " combos 1-33 6; echo \"status $?\" >&2) | head -1");
+  EXPECT_EQ(piped.out, " 01 02 03 04 05 06\n");
+  EXPECT_EQ(piped.err, "status 141\n");
 }
 
 TEST(Values, TypedAndAutomaticArguments) {
