@@ -2,10 +2,8 @@
 # library or program source outside platform/ includes a POSIX or Linux system header.
 # Every way to the OS goes through qz::Platform, so that a test double can see and fail
 # it; tests (*/tests/), benchmarks (bench/) and platform/ itself may include them.
-# iconv.h is not on the list: it converts text in memory and reaches no file, process or
-# device the platform serves.
 set(posix_headers
-  aio arpa/.* dirent dlfcn fcntl fnmatch ftw glob grp langinfo libgen mqueue
+  aio arpa/.* dirent dlfcn fcntl fnmatch ftw glob grp iconv langinfo libgen mqueue
   netdb net/.* netinet/.* nl_types poll pthread pwd regex sched semaphore signal spawn
   strings syslog termios ucontext unistd utime utmpx wordexp sys/.* linux/.* asm/.*
   bits/.* csignal)
