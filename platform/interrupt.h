@@ -1,7 +1,8 @@
 // Deferred interrupts for programs that stream output: while a DeferredInterrupt lives,
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP only record that they came, so that a block of
 // output being written goes out whole; the program then finishes the block and ends as
-// the signal would have ended it. Not a cancellation of component work: the components
+// the signal would have ended it. A second signal before that ends the process at once
+// by its default action. Not a cancellation of component work: the components
 // cannot be interrupted.
 #pragma once
 

@@ -15,8 +15,15 @@ std::atomic<int> recorded{0};
 struct sigaction previous[std::size(kSignals)];
 bool installed = false;
 
+// A second signal while the first waits ends the process at once: a write blocked on a
+// pipe nobody reads would otherwise never let the first take effect.
 extern "C" void record(int signal) {
-  recorded.store(signal, std::memory_order_relaxed);
+  if (recorded.exchange(signal, std::memory_order_relaxed) != 0) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+  }
 }
 
 void restore() {

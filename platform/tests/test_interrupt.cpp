@@ -29,6 +29,21 @@ TEST(DeferredInterrupt, RecordsThenDeliversTheSignal) {
   }
 }
 
+TEST(DeferredInterrupt, ASecondSignalEndsTheProcessAtOnce) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DeferredInterrupt guard;
+    raise(SIGINT);
+    raise(SIGINT);
+    _exit(10);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
 TEST(DeferredInterrupt, LeavesIgnoredSignalsAndRestoresTheRest) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
