@@ -9,6 +9,7 @@
 #include "calc/utilities.h"
 #include "platform/automation/convert.h"
 #include "platform/automation/format.h"
+#include "platform/platform.h"
 
 namespace qzcalc {
 
@@ -58,6 +59,13 @@ CombinationLines<Char> poolCombinations(const int32_t* pool, size_t n, int32_t t
 }
 template CombinationLines<char> poolCombinations(const int32_t*, size_t, int32_t);
 template CombinationLines<char16_t> poolCombinations(const int32_t*, size_t, int32_t);
+
+bool ticketLengthAllowed(int32_t length, int32_t lowest) {
+  if (length >= lowest && length <= 10) return true;
+  const qz::Text text = u"排列数应在范围[" + qz::longToText(lowest) + u",10]！";
+  qz::Platform::current().messageBox(text, u"提示", qz::msgbox::kInformation | qz::msgbox::kOkOnly);
+  return false;
+}
 
 std::optional<uint64_t> ticketCount(const std::vector<TicketPosition>& positions) {
   // The first error to be raised is the deepest position's, when that position runs

@@ -221,6 +221,11 @@ class TicketLines {
   std::optional<size_t> deepestError_;
 };
 
+// The ticket lengths PaiLie (lowest 3) and PaiLieNew (lowest 2) accept: lowest to 10.
+// Otherwise shows the modal message "排列数应在范围[lowest,10]！" titled "提示" and
+// returns false.
+bool ticketLengthAllowed(int32_t length, int32_t lowest);
+
 // The ticket positions of PaiLie and PaiLieNew: for each position p, the pool entries
 // whose test against exclusion text p (isExcit) lets them through, up to the first test
 // that fails. Made once per position on a copy of its text; the trimming that the first

@@ -26,10 +26,6 @@ const SafeArray<Text>& limitsSeen(const SafeArray<Text>& myLimit, const SafeArra
   return &myLimit == &OPut ? emptied : myLimit;
 }
 
-void lengthMessage(const char16_t* text) {
-  qz::Platform::current().messageBox(text, u"提示", qz::msgbox::kInformation | qz::msgbox::kOkOnly);
-}
-
 // The ticket after which PaiLieNew's next threshold leaves the Long range (error 6), or
 // UINT64_MAX when it stays inside for every ticket a Long can count.
 uint64_t thresholdOverflowTicket(int32_t step) {
@@ -50,10 +46,7 @@ uint64_t thresholdOverflowTicket(int32_t step) {
 void PaiLie(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
             SafeArray<Text>& OPut) {
   const int32_t length = GetNum;
-  if (length < 3 || length > 10) {
-    lengthMessage(u"排列数应在范围[3,10]！");
-    return;
-  }
+  if (!ticketLengthAllowed(length, 3)) return;
   const SafeArray<Text> emptied(0, 0);
   TicketPlan plan(Iput, length, limitsSeen(myLimit, OPut, emptied));
   const uint64_t tickets = plan.tickets();
@@ -68,10 +61,7 @@ void PaiLie(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
 void PaiLieNew(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
                SafeArray<Text>& OPut, int32_t& myMax, Text& mySplit, int32_t& myNextNumNum) {
   const int32_t length = GetNum;
-  if (length < 2 || length > 10) {
-    lengthMessage(u"排列数应在范围[2,10]！");
-    return;
-  }
+  if (!ticketLengthAllowed(length, 2)) return;
   // Copies: the separator may be an element of an array this call re-creates.
   const Text sep = mySplit;
   const int32_t step = myNextNumNum, barMax = myMax;
