@@ -66,6 +66,7 @@ void ArgParser::parse(const std::vector<std::string>& args) {
     if (!o->takesValue) {
       if (hasInline) throw UsageError("option " + name + " takes no value");
       seen_[name].push_back("");
+      given_.emplace_back(name, "");
       continue;
     }
     std::string v;
@@ -78,6 +79,7 @@ void ArgParser::parse(const std::vector<std::string>& args) {
     auto& list = seen_[name];
     if (!list.empty() && !o->repeatable) throw UsageError("option " + name + " given twice");
     list.push_back(v);
+    given_.emplace_back(name, v);
   }
 }
 

@@ -32,6 +32,8 @@ class ArgParser {
   std::optional<std::string> value(const std::string& name) const;
   std::vector<std::string> values(const std::string& name) const;
   const std::vector<std::string>& positional() const { return positional_; }
+  // Every option given, with its value ("" for a flag), in the order of the command line.
+  const std::vector<std::pair<std::string, std::string>>& given() const { return given_; }
 
   // Each named option must have been given (UsageError "missing option NAME").
   void require(std::initializer_list<const char*> names) const;
@@ -53,6 +55,7 @@ class ArgParser {
   std::vector<Opt> opts_;
   std::map<std::string, std::vector<std::string>> seen_;
   std::vector<std::string> positional_;
+  std::vector<std::pair<std::string, std::string>> given_;
 };
 
 // Parses a whole integer (optionally signed) within [lo, hi]; UsageError naming what

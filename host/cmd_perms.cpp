@@ -1,13 +1,10 @@
 // qz perms: every ticket of N positions over a pool, each position with its own excluded
-// numbers, as clsJBJS.PaiLieNew writes them.
-#include <cstdio>
-#include <set>
-
-#include "calc/generation.h"
-#include "calc/utilities.h"
+// numbers, streamed as clsJBJS.PaiLieNew writes them (the same enumeration and rules).
+#include "calc/enumeration.h"
 #include "host/args.h"
 #include "host/command.h"
 #include "host/generation_io.h"
+#include "host/streaming.h"
 #include "platform/automation/convert.h"
 
 namespace qzhost {
@@ -33,51 +30,34 @@ int runPerms(const std::vector<std::string>& argv) {
   p.require({"--length", "--pool"});
   int32_t length = static_cast<int32_t>(*p.intValue("--length", INT32_MIN, INT32_MAX));
   std::vector<int32_t> numbers = parseNumberList(*p.value("--pool"), "--pool");
-  qz::Text sep = qz::fromUtf8(p.value("--sep").value_or(" "));
-  int32_t step = static_cast<int32_t>(p.intValue("--step", INT32_MIN, INT32_MAX).value_or(1000));
+  const std::string sep = p.value("--sep").value_or(" ");
+  const int64_t step = p.intValue("--step", INT32_MIN, INT32_MAX).value_or(1000);
 
-  const bool validLength = length >= 2 && length <= 10;
-  const int32_t positions = validLength ? length : 0;
-  std::vector<qz::Text> excluded(static_cast<size_t>(positions));
-  std::vector<std::set<int32_t>> excludedSets(static_cast<size_t>(positions));
+  if (step < 1) throw UsageError("option --step: " + std::to_string(step) + " is below 1");
+  // PaiLieNew's rule and message for the length.
+  if (!qzcalc::ticketLengthAllowed(length, 2)) return 2;
+
+  std::vector<qz::Text> excluded(static_cast<size_t>(length));
   for (const std::string& e : p.values("--exclude")) {
     auto eq = e.find('=');
     if (eq == std::string::npos) throw UsageError("--exclude needs P=LIST");
     long long position = parseInt(e.substr(0, eq), 1, 10, "--exclude position");
-    if (!validLength) continue;
-    if (position > positions)
+    if (position > length)
       throw UsageError("--exclude position " + std::to_string(position) + " is beyond --length");
     if (eq + 1 == e.size()) continue;
     for (int32_t v : parseNumberList(e.substr(eq + 1), "--exclude")) {
       qz::Text& text = excluded[static_cast<size_t>(position - 1)];
       if (!text.empty()) text += u" ";
       text += qz::longToText(v);
-      excludedSets[static_cast<size_t>(position - 1)].insert(v);
     }
   }
 
-  // The bar's maximum is the number of tickets: the product of what each position
-  // allows, or the largest Long when that product does not fit in one.
-  std::vector<int32_t> allowed;
-  for (const auto& set : excludedSets) {
-    int32_t n = 0;
-    for (int32_t v : numbers) n += set.count(v) ? 0 : 1;
-    allowed.push_back(n);
-  }
-  qz::SafeArray<int32_t> counts = fromOne(allowed);
-  int32_t max = INT32_MAX;
-  try {
-    max = qzcalc::GetPaiLNum(counts);
-  } catch (const qz::Error&) {
-  }
-
-  qz::SafeArray<int32_t> pool = fromOne(std::move(numbers));
-  qz::SafeArray<qz::Text> limits = fromOne(std::move(excluded));
-  qz::SafeArray<qz::Text> tickets;
-  qzcalc::PaiLieNew(pool, length, limits, tickets, max, sep, step);
-  // An invalid length was reported by the generator's own message box.
-  if (!validLength) return 2;
-  writeLines(tickets, 1, tickets.ubound());
+  // The exclusion lists as PaiLieNew reads them, and its enumeration, streamed.
+  const qz::SafeArray<int32_t> pool = fromOne(std::move(numbers));
+  const qz::SafeArray<qz::Text> limits = fromOne(std::move(excluded));
+  auto tickets = qzcalc::TicketPlan(pool, length, limits).lines<char>(sep);
+  StreamProgress progress(tickets.count(), u"生成排列号码");
+  streamLines(tickets, progress, static_cast<uint64_t>(step));
   return 0;
 }
 

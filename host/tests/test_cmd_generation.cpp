@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,29 +40,61 @@ TEST(QzCombos, PrintsTheCombinationLines) {
 
   EXPECT_EQ(qz("combos 1-3,100,-5 3").out.substr(0, 11), " 01 02 03\n ");
   EXPECT_EQ(qz("combos 100,-5 2").out, " 100 -05\n");
-  EXPECT_EQ(qz("combos 1-3 0").out, "\n");  // one line, the empty one
-  EXPECT_EQ(qz("combos 1-3 -1").out, "");
-  Outcome beyond = qz("combos 1-3 4");
-  EXPECT_EQ(beyond.status, 0);
-  EXPECT_EQ(beyond.out, "");
+  // Past GetZuhe's limits: 171 numbers (the factorials overflow), positions past 16 bits.
+  Outcome wide = qz("combos 1-171 2");
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(lineCount(wide.out), 14535u);
+  EXPECT_EQ(qz("combos 1-40000 1 | tail -1").out, " 40000\n");
 }
 
-TEST(QzCombos, CountsAsTheBarDoes) {
+TEST(QzCombos, CountsExactly) {
   EXPECT_EQ(qz("combos --count 1-33 6").out, "1107568\n");
-  EXPECT_EQ(qz("combos --count 1-30 7").out, "2035800\n");  // 2035799.9999999998 rounded
+  EXPECT_EQ(qz("combos --count 1-30 7").out, "2035800\n");
   EXPECT_EQ(qz("combos --count 1-6 6").out, "1\n");
-  EXPECT_EQ(qz("combos --count 1-5 6").out, "0\n");
-  Outcome tooMany = qz("combos --count 1-60 20");
+  EXPECT_EQ(qz("combos --count 1-60 20").out, "4191844505805495\n");
+  EXPECT_EQ(qz("combos --count 1-80 20").out, "3535316142212174320\n");
+  Outcome tooMany = qz("combos --count 1-68 34");
   EXPECT_EQ(tooMany.status, 1);
-  EXPECT_EQ(tooMany.err, "error 6: Overflow\n");
+  EXPECT_EQ(tooMany.err, "error: 68 numbers taken 34 give more than 18446744073709551615 lines\n");
+}
+
+// The lines go out as they are made: a reader that stops early ends the stream at once,
+// and a signal leaves only whole lines behind.
+TEST(QzCombos, Streams) {
+  Outcome first = qz("combos 1-80 20 | head -2");
+  EXPECT_EQ(first.out,
+            " 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20\n"
+            " 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 21\n");
+
+  // The reader sleeps first, so the stream is blocked in the middle of a block when the
+  // signal comes. (A background job ignores SIGINT in a shell without job control; SIGTERM
+  // takes the same way.)
+  testing::TempDir dir;
+  const std::string program = testing::qzProgram();
+  const std::string file = dir.file("lines"), pid = dir.file("pid");
+  Outcome stopped = testing::runShell("{ " + program + " combos 1-49 6 & echo $! > " + pid +
+                                      "; wait $!; echo status $? >&2; } | (sleep 1; cat) > " +
+                                      file + " & sleep 0.4; kill -TERM $(cat " + pid + "); wait");
+  EXPECT_NE(stopped.err.find("status 143"), std::string::npos) << stopped.err;
+  const std::string lines = testing::readBytes(file);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LT(lines.size(), 13983816u * 19);
+  EXPECT_EQ(lines.size() % 19, 0u);
+  EXPECT_EQ(lines.back(), '\n');
+  EXPECT_EQ(lines.substr(lines.size() - 19, 1), " ");
 }
 
 TEST(QzCombos, BadUsage) {
-  for (const char* args : {"combos", "combos 1-33", "combos 1-x 6", "combos 5-1 2",
-                           "combos 1-33 six", "combos 1-33 6 7", "combos --bogus 1-3 2"}) {
+  // A take of nothing, of less or of more than the pool is refused, not an empty success.
+  for (const char* args :
+       {"combos", "combos 1-33", "combos 1-x 6", "combos 5-1 2", "combos 1-33 six",
+        "combos 1-33 6 7", "combos --bogus 1-3 2", "combos 1-3 4", "combos 1-3 0", "combos 1-3 -1",
+        "combos --count 1-5 6"}) {
     Outcome r = qz(args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("qz combos:"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("qz combos: ", 0), 0u) << args << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args;
   }
 }
 
@@ -116,6 +149,7 @@ TEST(QzPerms, LengthOutsideTheRangeShowsTheMessage) {
   EXPECT_EQ(qz("perms --pool 1-3").status, 2);
   EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 4=1").status, 2);
   EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 1").status, 2);
+  EXPECT_EQ(qz("perms --length 3 --pool 1-3 --step 0").status, 2);
 }
 
 }  // namespace
