@@ -357,6 +357,8 @@ TEST(ConditionFilter, ReadsLinesAsNumbers) {
       {" 01 02 03 04 05 00", "number 00 is outside the pool 1-33"},
       {" 01 02 03 04 05 six", "'six' is not a number"},
       {" 01 02 03 04 05 6.0", "'6.0' is not a number"},
+      {" 01 02 03 04 05 +-6", "'+-6' is not a number"},
+      {" 01 02 03 04 05 +5", "number 5 is repeated"},
       {"", "expected 6 numbers, found 0"},
   };
   for (const auto& [line, message] : bad) EXPECT_EQ(filter.readLine(line, x), message) << line;
