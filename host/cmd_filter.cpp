@@ -176,11 +176,13 @@ int runFilter(const std::vector<std::string>& argv) {
       }
     }
   } else {
-    // Lines piped in and no '-': the user meant them, not a generated list.
+    // Lines piped in and no '-': most likely meant to be filtered. A script or a remote
+    // shell may leave standard input on a pipe as well, so it is a warning, not an error.
     if (qz::standardInputIsRedirected())
-      throw UsageError(
-          "lines on standard input are read only with '-' (qz filter - ...); without FILE "
-          "the filter generates the combinations of --pool itself");
+      std::fputs(
+          "qz filter: warning: standard input is not read without '-'; filtering the "
+          "generated combinations of --pool instead\n",
+          stderr);
     qztools::FilteredCombinations combinations(*filter);
     source = "generated: " + std::to_string(filter->sortedPool().size()) + " numbers taken " +
              std::to_string(game.take);

@@ -184,10 +184,12 @@ TEST(QzFilter, BadOptionsAreUsageErrors) {
     EXPECT_EQ(r.err.rfind("qz filter: ", 0), 0u) << args << ": " << r.err;
     EXPECT_EQ(r.out, "") << args;
   }
-  // Lines piped in without '-' are not ignored in favour of generated ones.
-  Outcome piped = qz("filter --sum 90..130", " 01 02 03 04 05 06\\n");
-  EXPECT_EQ(piped.status, 2);
-  EXPECT_EQ(piped.out, "");
+  // Lines piped in without '-' are not silently passed over for generated ones.
+  Outcome piped = qz("filter --count --sum 90..130", " 01 02 03 04 05 06\\n");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err.rfind("qz filter: warning: standard input is not read without '-'", 0), 0u)
+      << piped.err;
+  EXPECT_NE(piped.out.find("1107568"), std::string::npos) << piped.out;
 }
 
 }  // namespace
