@@ -4,7 +4,7 @@
 
 #include "calc/generation.h"
 #include "calc/utilities.h"
-#include "platform/automation/dispatch.h"
+#include "platform/automation/binder.h"
 #include "platform/automation/registry.h"
 
 namespace qzcalc {

@@ -4,7 +4,7 @@
 #include "conf/config_store.h"
 #include "conf/scramble.h"
 #include "conf/scrambled_file.h"
-#include "platform/automation/dispatch.h"
+#include "platform/automation/binder.h"
 #include "platform/automation/registry.h"
 
 namespace qzconf {

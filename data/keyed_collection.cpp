@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/automation/dispatch.h"
 #include "platform/automation/vbmath.h"
 
 namespace qzdata {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/key_index.h"
-#include "platform/automation/dispatch.h"
+#include "platform/automation/binder.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/qzdata.h"
+#include "platform/automation/binder.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
 #include "platform/testing/expect_error.h"

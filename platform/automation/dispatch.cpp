@@ -1,6 +1,7 @@
 // Invoke by name or id, argument count checks and by-reference write-back.
 #include "platform/automation/dispatch.h"
 
+#include "platform/automation/binder_detail.h"
 #include "platform/automation/object.h"
 
 namespace qz {

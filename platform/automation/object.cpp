@@ -1,6 +1,7 @@
 // Type info lookups, enumerators and event sinks.
 #include "platform/automation/object.h"
 
+#include "platform/automation/binder.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/strings.h"
 

@@ -121,19 +121,6 @@ int Variant::varType() const {
   return static_cast<int>(t);
 }
 
-bool Variant::isNumeric() const {
-  switch (type()) {
-    case VType::Integer:
-    case VType::Long:
-    case VType::Single:
-    case VType::Double:
-    case VType::Byte:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
 // The value of an object's default member, for conversions.

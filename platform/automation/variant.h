@@ -108,7 +108,6 @@ class Variant {
   bool isObject() const { return std::holds_alternative<Ref<Object>>(v_); }
   bool isArray() const { return std::holds_alternative<ArrayBox>(v_); }
   bool isText() const { return std::holds_alternative<Text>(v_); }
-  bool isNumeric() const;  // Integer, Long, Single, Double, Byte, Boolean? (no), Date? (no)
 
   // Exact access without conversion: nullptr when another type is stored.
   template <class T>

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/automation/dispatch.h"
 #include "platform/platform.h"
 #include "platform/testing/expect_error.h"
 

@@ -1,7 +1,7 @@
 // A component class built only for the tests: every binding feature in one place
 // (value and object properties, a default Item, NewEnum, by-reference and optional
 // parameters, help strings, an event).
-#include "platform/automation/dispatch.h"
+#include "platform/automation/binder.h"
 #include "platform/automation/registry.h"
 #include "platform/automation/vbmath.h"
 
