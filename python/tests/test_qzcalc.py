@@ -3,31 +3,23 @@
 import pytest
 
 import qz
-from conftest import create_or_skip
 
 
 @pytest.fixture
 def jb():
-    return create_or_skip("qzcalc.clsJBJS")
-
-
-def needs(obj, name):
-    if name not in {m.name for m in qz.typeinfo(obj)}:
-        pytest.skip(f"{name} is not published yet")
+    return qz.CreateObject("qzcalc.clsJBJS")
 
 
 def draw_of(values):
-    col = create_or_skip("qzdata.ColPGet")
+    col = qz.CreateObject("qzdata.ColPGet")
     for v in values:
-        n = create_or_skip("qzdata.clsNum")
+        n = qz.CreateObject("qzdata.clsNum")
         n.mValue = v
         col.Add(n)
     return col
 
 
 def test_statistics_of_a_draw_built_from_python(jb):
-    needs(jb, "GetAC")
-    needs(jb, "GetQhz")
     draw = draw_of([3, 7, 12, 18, 25, 31])
     large = qz.Ref(0)
     assert jb.GetAC(draw, large) == 8 and jb.GetQhz(draw) == 96
@@ -38,7 +30,6 @@ def test_statistics_of_a_draw_built_from_python(jb):
 
 
 def test_paixunum_sorts_in_place(jb):
-    needs(jb, "PaiXuNum")
     a = qz.Array([0, 5, 3, 5, 1])
     assert jb.PaiXuNum(a) is False
     assert a.tolist() == [0, 1, 3, 5, 5]
@@ -56,13 +47,11 @@ def test_paixunum_sorts_in_place(jb):
 
 
 def test_getsmall_writes_element_one(jb):
-    needs(jb, "GetSmall")
     a = qz.Array([0, 9, 7, 2, 8])
     assert jb.GetSmall(a) == 2 and a.tolist() == [0, 2, 7, 2, 8]
 
 
 def test_getnumber_recreates_a_two_dimensional_array(jb):
-    needs(jb, "GetNumber")
     lines = qz.Array(["", " 01 02 03", " 04 05 06"], type="text")
     table = qz.Array(None, type="long")
     assert jb.GetNumber(lines, table) is True
@@ -71,22 +60,15 @@ def test_getnumber_recreates_a_two_dimensional_array(jb):
 
 
 def test_trantostr_takes_bytes(jb):
-    needs(jb, "TranToStr")
     assert jb.TranToStr("提示".encode()) == "提示"
     assert jb.TranToStr(b"A\xe4\xb8") == "A?"
     assert jb.TranToStr(qz.Array(None, type="byte")) == ""
 
 
 def test_getzuhe_recreates_its_output(jb):
-    needs(jb, "GetZuhe")
     pool = qz.Array([0, 3, 7, 12, 5])
     out = qz.Array(["stale"], type="text", lbound=4)
-    try:
-        jb.GetZuhe(pool, 2, out, 6)
-    except qz.Error as e:
-        if e.number == 5:
-            pytest.skip("GetZuhe is not implemented yet")
-        raise
+    jb.GetZuhe(pool, 2, out, 6)
     assert (out.lbound(), out.ubound()) == (0, 6)
     assert out.tolist() == ["", " 03 07", " 03 12", " 03 05", " 07 12", " 07 05", " 12 05"]
     # A never-created array is created in place; a size beyond the pool leaves it alone.

@@ -4,11 +4,10 @@
 import pytest
 
 import qz
-from conftest import create_or_skip
 
 
 def num(value, name=""):
-    n = create_or_skip("qzdata.clsNum")
+    n = qz.CreateObject("qzdata.clsNum")
     n.mValue = value
     n.mName = name
     return n
@@ -23,7 +22,7 @@ def error_number(f):
 @pytest.fixture
 def abc():
     """A ColPGet holding A, B, C under the keys a, b, c, and the three members."""
-    col = create_or_skip("qzdata.ColPGet")
+    col = qz.CreateObject("qzdata.ColPGet")
     members = [num(i + 1, name) for i, name in enumerate("ABC")]
     for m, key in zip(members, "abc"):
         col.Add(m, key)
@@ -31,7 +30,7 @@ def abc():
 
 
 def test_add_clears_a_ref_and_keeps_a_plain_value():
-    col = create_or_skip("qzdata.ColPGet")
+    col = qz.CreateObject("qzdata.ColPGet")
     n = num(7)
     r = qz.Ref(n)
     assert col.Add(r, "k7") is qz.Empty
@@ -80,8 +79,8 @@ def test_enumeration_in_position_order(abc):
 
 
 def test_members_are_shared_references():
-    first = create_or_skip("qzdata.ColPGet")
-    second = create_or_skip("qzdata.ColPD")
+    first = qz.CreateObject("qzdata.ColPGet")
+    second = qz.CreateObject("qzdata.ColPD")
     n = num(1)
     first.Add(n)
     second.Add(n)
@@ -90,7 +89,7 @@ def test_members_are_shared_references():
 
 
 def test_coldata_adds_values_and_has_no_default_member():
-    col = create_or_skip("qzdata.ColData")
+    col = qz.CreateObject("qzdata.ColData")
     r = qz.Ref(5)
     col.Add(r, "x")
     assert r.value == 5  # a value, not an object: nothing is cleared
@@ -116,8 +115,8 @@ def test_coldata_adds_values_and_has_no_default_member():
     ],
 )
 def test_default_member_and_enumerator_where_published(collection, member, default):
-    col = create_or_skip("qzdata." + collection)
-    objs = [create_or_skip("qzdata." + member) for _ in range(2)]
+    col = qz.CreateObject("qzdata." + collection)
+    objs = [qz.CreateObject("qzdata." + member) for _ in range(2)]
     for o in objs:
         col.Add(o)
     assert [col.Item(1), col.Item(2)] == objs
@@ -142,10 +141,10 @@ def test_coldata_property_is_created_once():
 
 
 def test_lottery_object_properties():
-    cp = create_or_skip("qzdata.CaiPiao")
+    cp = qz.CreateObject("qzdata.CaiPiao")
     draw = cp.ColPGet  # created at once
     assert draw is not None and cp.ColPGet is draw
-    mine = create_or_skip("qzdata.ColPGet")
+    mine = qz.CreateObject("qzdata.ColPGet")
     cp.ColPGet = mine
     assert cp.ColPGet is mine
     cp.P_Get = 6
@@ -160,12 +159,12 @@ def test_published_member_order():
             "ThirtyGaiLv", "TwentyGaiLv", "TenGaiLv"]
     for name in rest:
         expected += [(name, "let"), (name, "get")]
-    info = qz.typeinfo(create_or_skip("qzdata.clsNum"))
+    info = qz.typeinfo(qz.CreateObject("qzdata.clsNum"))
     assert [(m.name, m.kind) for m in info] == expected
     assert [m.id for m in info][::2] == list(range(1, len(rest) + 4))
 
-    col = qz.typeinfo(create_or_skip("qzdata.ColPGet"))
+    col = qz.typeinfo(qz.CreateObject("qzdata.ColPGet"))
     assert [(m.name, m.id) for m in col] == [
         ("Add", 1), ("Item", 0), ("Count", 2), ("Remove", 3), ("NewEnum", -4)]
-    plain = qz.typeinfo(create_or_skip("qzdata.ColData"))
+    plain = qz.typeinfo(qz.CreateObject("qzdata.ColData"))
     assert [m.name for m in plain] == ["Add", "Item", "Count", "Remove", "NewEnum"]
