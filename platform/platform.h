@@ -131,6 +131,17 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// What the check of a signed file found (see Platform::verifySignature).
+struct SignatureVerdict {
+  bool trusted = false;
+  // Trusted: the signed payload is the first payloadSize bytes of the file, and this is
+  // the publisher the signer's certificate names.
+  size_t payloadSize = 0;
+  std::string publisher;
+  // Not trusted: why, one line of English.
+  std::string reason;
+};
+
 using TimerId = int64_t;
 using WatchId = int64_t;
 
@@ -244,6 +255,26 @@ class Platform {
   // raises only when the folder cannot be listed.
   void removeStaleTemporaries(const std::string& path);
 
+  // ---- Shell and code signatures (any thread) ----
+
+  // Opens a file as the desktop shell would, without waiting: an executable file is run
+  // in a session of its own (argv[0] the path, the caller's working folder), anything
+  // else is handed to the desktop's opener. Never raises; the result is not examined.
+  virtual void shellOpen(const std::string& path) = 0;
+  // Runs a program from its bytes, detached as shellOpen does, so that exactly these
+  // bytes run whatever becomes of any file meanwhile: argv[0] is argv0 and the working
+  // folder is folder. Raises a file error when the program cannot be handed to the
+  // system; whether it then starts is not examined.
+  virtual void runProgram(std::string_view image, const std::string& argv0,
+                          const std::string& folder) = 0;
+  // Checks the bytes of a signed file (platform/os/signature.h has the format and the
+  // rules) against the anchors in the PEM file trustFile and the expected publisher.
+  // Never raises: any failure, an unreadable trust file included, is a verdict that is
+  // not trusted.
+  virtual SignatureVerdict verifySignature(std::string_view signedFile,
+                                           const std::string& trustFile,
+                                           const std::string& publisher) = 0;
+
   // ---- Process facts (any thread) ----
 
   // Folder (no trailing slash, links resolved) of the module -- shared library or
@@ -320,6 +351,15 @@ class PlatformWrapper : public Platform {
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override {
     return target_.listFolder(folder, prefix);
+  }
+  void shellOpen(const std::string& path) override { target_.shellOpen(path); }
+  void runProgram(std::string_view image, const std::string& argv0,
+                  const std::string& folder) override {
+    target_.runProgram(image, argv0, folder);
+  }
+  SignatureVerdict verifySignature(std::string_view signedFile, const std::string& trustFile,
+                                   const std::string& publisher) override {
+    return target_.verifySignature(signedFile, trustFile, publisher);
   }
   std::string moduleFolder(const void* address) override { return target_.moduleFolder(address); }
   std::string programFolder() override { return target_.programFolder(); }

@@ -41,6 +41,12 @@ class PosixPlatform : public Platform {
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override;
 
+  void shellOpen(const std::string& path) override;
+  void runProgram(std::string_view image, const std::string& argv0,
+                  const std::string& folder) override;
+  SignatureVerdict verifySignature(std::string_view signedFile, const std::string& trustFile,
+                                   const std::string& publisher) override;
+
   std::string moduleFolder(const void* address) override;
   std::string programFolder() override;
   uint64_t availableMemory() override;

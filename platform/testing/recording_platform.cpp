@@ -144,4 +144,24 @@ std::unique_ptr<Window> RecordingPlatform::createWindow(const WindowSpec&) {
   return std::make_unique<RecordingWindow>(*this);
 }
 
+void RecordingPlatform::shellOpen(const std::string& path) {
+  record("shellOpen " + path);
+}
+
+void RecordingPlatform::runProgram(std::string_view image, const std::string& argv0,
+                                   const std::string& folder) {
+  record("runProgram " + argv0 + "|" + folder);
+  programsRun.push_back(ProgramRun{std::string(image), argv0, folder});
+}
+
+SignatureVerdict RecordingPlatform::verifySignature(std::string_view signedFile,
+                                                    const std::string& trustFile,
+                                                    const std::string& publisher) {
+  record("verifySignature " + publisher);
+  if (scriptedVerdicts.empty()) return target().verifySignature(signedFile, trustFile, publisher);
+  SignatureVerdict v = std::move(scriptedVerdicts.front());
+  scriptedVerdicts.pop_front();
+  return v;
+}
+
 }  // namespace qz::testing

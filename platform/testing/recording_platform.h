@@ -4,6 +4,7 @@
 // to the wrapped platform. Tests of every folder use it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ class RecordingPlatform : public PlatformWrapper {
 
   // Every call in order, e.g. "doEvents", "throttle 50", "sleep 6000", "timer",
   // "messageBox 提示|text|64", "window.create", "window.min 1", "window.max 3",
-  // "window.value 2", "window.label 67%", "window.refresh", "window.close". UTF-8.
+  // "window.value 2", "window.label 67%", "window.refresh", "window.close",
+  // "shellOpen PATH", "runProgram ARGV0|FOLDER", "verifySignature PUBLISHER". UTF-8.
   const std::vector<std::string>& events() const { return events_; }
   std::vector<std::string> eventsStartingWith(const std::string& prefix) const;
   size_t count(const std::string& event) const;
@@ -45,6 +47,21 @@ class RecordingPlatform : public PlatformWrapper {
   void stopTimer(TimerId id) override;
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+
+  // Verdicts verifySignature returns, first to last; once they run out it asks the
+  // wrapped platform (the real check).
+  std::deque<SignatureVerdict> scriptedVerdicts;
+  // What runProgram was given, in order. Nothing is ever started or opened.
+  struct ProgramRun {
+    std::string image, argv0, folder;
+  };
+  std::vector<ProgramRun> programsRun;
+
+  void shellOpen(const std::string& path) override;
+  void runProgram(std::string_view image, const std::string& argv0,
+                  const std::string& folder) override;
+  SignatureVerdict verifySignature(std::string_view signedFile, const std::string& trustFile,
+                                   const std::string& publisher) override;
 
   void record(std::string event) { events_.push_back(std::move(event)); }
 
