@@ -75,6 +75,7 @@ std::string normalise(std::string_view line) {
 enum class DateForm { kNone, kValid, kInvalid };
 
 DateForm parseDate(std::string_view s, std::string& iso) {
+  if (s.size() < 8) return DateForm::kNone;  // 2024-1-2 is the shortest
   if (s.size() > 2 && s.back() == ')') {
     size_t open = s.find('(');
     if (open != std::string_view::npos && open > 0) s = s.substr(0, open);
@@ -129,14 +130,21 @@ struct Token {
 
 // The tokens of a row: fields split on commas, tabs or semicolons (on spaces when the
 // line has none, each token then a field of its own), each field unquoted and split on
-// spaces, with '+' and '|' tokens of their own.
-std::vector<Token> tokenise(std::string_view line) {
-  std::vector<std::string_view> fields;
-  const bool delimited = line.find_first_of(",;\t") != std::string_view::npos;
+// spaces, with '+' and '|' tokens of their own. The vectors are the caller's, reused
+// from line to line.
+void tokenise(std::string_view line, std::vector<std::string_view>& fields,
+              std::vector<Token>& tokens) {
+  fields.clear();
+  tokens.clear();
+  auto delimiter = [](char c) { return c == ',' || c == ';' || c == '\t'; };
+  const bool delimited = std::any_of(line.begin(), line.end(), delimiter);
   size_t start = 0;
   while (start <= line.size()) {
-    size_t end = delimited ? line.find_first_of(",;\t", start) : line.size();
-    if (end == std::string_view::npos) end = line.size();
+    size_t end = start;
+    if (delimited)
+      while (end < line.size() && !delimiter(line[end])) ++end;
+    else
+      end = line.size();
     std::string_view f = trim(line.substr(start, end - start));
     if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = trim(f.substr(1, f.size() - 2));
     fields.push_back(f);
@@ -144,7 +152,6 @@ std::vector<Token> tokenise(std::string_view line) {
   }
   while (!fields.empty() && fields.back().empty()) fields.pop_back();
 
-  std::vector<Token> tokens;
   for (size_t fi = 0; fi < fields.size(); ++fi) {
     std::string_view f = fields[fi];
     size_t i = 0;
@@ -164,7 +171,6 @@ std::vector<Token> tokenise(std::string_view line) {
   }
   if (!delimited)
     for (size_t k = 0; k < tokens.size(); ++k) tokens[k].field = k;
-  return tokens;
 }
 
 bool isSeparator(std::string_view t) {
@@ -257,23 +263,35 @@ History readHistory(std::string_view bytes, const std::string& name, const ReadO
   // learnt from a '+' does not.
   const bool trailingSecond = game.secondTake.has_value();
   std::optional<size_t> secondColumn;
-  std::unordered_map<std::string, int> periods;
+  // Lines of the periods seen: whole numbers by value (leading zeros aside), the rest by
+  // their text.
+  std::unordered_map<uint64_t, int> numericPeriods;
+  std::unordered_map<std::string, int> textPeriods;
   bool firstRow = true;
   int lineNo = 0;
   size_t pos = 0;
-  std::string iso;
-  std::vector<Token> numbers;
+  std::string iso, normalised;
+  std::vector<std::string_view> fields;
+  std::vector<Token> tokens, numbers;
+  h.draws.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  numericPeriods.reserve(h.draws.capacity());
   while (pos < text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     std::string_view raw(text.data() + pos, end - pos);
     pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     ++lineNo;
 
-    std::string line = normalise(raw);
-    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    // Most lines are plain ASCII and read in place.
+    std::string_view line = raw;
+    if (std::any_of(raw.begin(), raw.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      normalised = normalise(raw);
+      line = normalised;
+    }
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     if (trim(line).empty()) continue;
-    std::vector<Token> tokens = tokenise(line);
+    tokenise(line, fields, tokens);
     if (tokens.empty()) continue;
     RowReader in(name, lineNo);
 
@@ -364,11 +382,20 @@ History readHistory(std::string_view bytes, const std::string& name, const ReadO
         if (std::binary_search(d.main.begin(), d.main.end(), s))
           in.fail("the second-zone number " + std::to_string(s) + " is also a main-zone number");
 
-    std::string key(isWholeNumber(d.period) ? stripZeros(d.period) : std::string_view(d.period));
-    auto [it, fresh] = periods.emplace(std::move(key), lineNo);
-    if (!fresh)
-      in.fail("duplicate period " + d.period + " (first on line " + std::to_string(it->second) +
-              ")");
+    int first = 0;
+    if (std::string_view digits = stripZeros(d.period);
+        isWholeNumber(d.period) && digits.size() <= 18) {
+      uint64_t v = 0;
+      std::from_chars(digits.data(), digits.data() + digits.size(), v);
+      auto [it, fresh] = numericPeriods.emplace(v, lineNo);
+      if (!fresh) first = it->second;
+    } else {
+      auto [it, fresh] =
+          textPeriods.emplace(isWholeNumber(d.period) ? std::string(digits) : d.period, lineNo);
+      if (!fresh) first = it->second;
+    }
+    if (first)
+      in.fail("duplicate period " + d.period + " (first on line " + std::to_string(first) + ")");
     h.draws.push_back(std::move(d));
   }
   if (h.draws.empty()) throw HistoryError("error: " + name + " holds no draws");
