@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "host/draw_history.h"
+#include "tools/history.h"
+#include "tools/terms.h"
 
 namespace qzhost {
+
+using qztools::DrawRecord;
+using qztools::History;
 
 // One value of a statistic: a number, a ratio of two or three counts ("3:3",
 // "2:1:3"), or blank where the statistic has nothing to compare with.
@@ -40,17 +44,34 @@ inline constexpr const char* kColumns[] = {
 constexpr size_t kStats = std::size(kColumns);
 using Row = std::array<Cell, kStats>;
 
-// What a history is analyzed as: its game, the limit above which a number is big, and
-// whether the outputs end with the summary.
+// How a history is analyzed: the limit above which a number is big, whether the
+// outputs end with the summary, and the language of their labels. The game is the
+// history's own.
 struct AnalyzeOptions {
-  Game game;
   int32_t limit = 16;
   bool summary = true;
+  qztools::Lang lang = qztools::Lang::kEn;
 };
 
-// Statistics of every draw of h in time order; the repeats and neighbours of the first
-// draw are blank. Raises the run-time errors of the clsJBJS members.
+// Statistics of every draw of h in time order, read from its numbers sorted; the
+// repeats and neighbours of the first draw are blank. primes follows the game's prime
+// rule: ZhiShu, less the numbers below 1 where the game does not count them. Raises the
+// run-time errors of the clsJBJS members.
 std::vector<Row> computeRows(const History& h, const AnalyzeOptions& o);
+
+// The digit games' own columns, after the numbers: form (three-digit games only), and
+// the big/small and odd/even pattern by position. None for the other games.
+std::vector<const char*> digitColumns(const qztools::Game& g);
+// Their values for every draw, as codes: group6, group3 or triple; B or S and O or E for
+// each position in order (DXHao of each digit with the limit: DaNum big, DaOu + XiaoOu
+// even).
+std::vector<std::vector<std::string>> computeDigitRows(const History& h, const AnalyzeOptions& o);
+// A code in a language: group6 -> 组六, SBS -> 小大小, OEO -> 奇偶奇.
+std::string digitText(const std::string& code, qztools::Lang lang);
+// The most frequent value of a column of text rows and how many draws have it (the
+// first in byte order on a tie).
+std::pair<std::string, int> mostFrequent(const std::vector<std::vector<std::string>>& rows,
+                                         size_t column);
 
 // Distribution of one statistic (column) over the draws that have it.
 struct Summary {

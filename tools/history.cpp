@@ -208,7 +208,7 @@ class RowReader {
     int64_t v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || v < lo || v > hi)
-      fail(std::string(zone) + " number " + std::string(stripZeros(t)) + " is outside the pool " +
+      fail(std::string(zone) + " number " + std::string(t) + " is outside the pool " +
            std::to_string(lo) + "-" + std::to_string(hi));
     return static_cast<int32_t>(v);
   }

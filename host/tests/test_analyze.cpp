@@ -104,17 +104,17 @@ TEST_F(Files, KnownHistoryAsCsv) {
 }
 
 TEST_F(Files, SecondZoneAndLimit) {
-  std::string plus = file("plus.csv", "1,d,03,07,12,18,25,31,+,09\n2,d,01,02,03,04,05,06,+,16\n");
+  std::string plus = file("plus.csv", "1,03,07,12,18,25,31,+,09\n2,01,02,03,04,05,06,+,16\n");
   QzRun r = qz("analyze --format csv --no-summary --limit 18 " + plus);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> got = lines(r.out);
   ASSERT_EQ(got.size(), 6u);
-  EXPECT_EQ(got[4], "1,d,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,2:4,3:3:0,3,0,1,,,0");
-  EXPECT_EQ(got[5], "2,d,01 02 03 04 05 06,16,21,1,0,5,9,12,3:3,0:6,2:2:2,4,5,6,1,3,5");
-  std::string trailing = file("trailing.csv", "1,d,03,07,12,18,25,31,09\n");
+  EXPECT_EQ(got[4], "1,,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,2:4,3:3:0,3,0,1,,,0");
+  EXPECT_EQ(got[5], "2,,01 02 03 04 05 06,16,21,1,0,5,9,12,3:3,0:6,2:2:2,4,5,6,1,3,5");
+  std::string trailing = file("trailing.csv", "1,03,07,12,18,25,31,09\n");
   QzRun second = qz("analyze --format csv --no-summary --second 1 " + trailing);
   EXPECT_EQ(lines(second.out).back(),
-            "1,d,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,3:3,3:3:0,3,0,1,,,0");
+            "1,,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,3:3,3:3:0,3,0,1,,,0");
 }
 
 TEST_F(Files, BadInputNamesTheLine) {
@@ -123,20 +123,20 @@ TEST_F(Files, BadInputNamesTheLine) {
     const char* args;
     std::string err;
   } cases[] = {
-      {"1,d,01,02,03\n2,d,01,x,03\n", "--take 3", "error: line 2: 'x' is not a number"},
-      {"# c\n1,d,01,02,34\n", "--take 3",
+      {"1,01,02,03\n2,01,x,03\n", "--take 3", "error: line 2: 'x' is not a number"},
+      {"# c\n1,01,02,34\n", "--take 3",
        "error: line 2: main-zone number 34 is outside the pool 1-33"},
-      {"1,d,00,02,03\n", "--take 3", "error: line 1: main-zone number 00 is outside the pool 1-33"},
-      {"1,d,01,02\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 2"},
-      {"1,d,01,02,03,04\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 4"},
-      {"1,d,01,02,03,+,17\n", "--take 3",
+      {"1,00,02,03\n", "--take 3", "error: line 1: main-zone number 00 is outside the pool 1-33"},
+      {"1,01,02\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 2"},
+      {"1,01,02,03,04\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 4"},
+      {"1,01,02,03,+,17\n", "--take 3",
        "error: line 1: second-zone number 17 is outside the pool 1-16"},
-      {"1,d,1,2,3,+,1\n2,d,1,2,3\n", "--take 3",
+      {"1,1,2,3,+,1\n2,1,2,3\n", "--take 3",
        "error: line 2: expected 1 second-zone number, found 0"},
-      {"1,d,01,02,-3\n", "--take 3", "error: line 1: '-3' is not a number"},
-      {"1,d,01,02,99999999999999999999\n", "--take 3",
+      {"1,01,02,-3\n", "--take 3", "error: line 1: '-3' is not a number"},
+      {"1,01,02,99999999999999999999\n", "--take 3",
        "error: line 1: main-zone number 99999999999999999999 is outside the pool 1-33"},
-      {"1\n", "--take 3", "error: line 1: expected a period, a date and 3 numbers, found 1 field"},
+      {"1\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 0"},
   };
   int i = 0;
   for (const auto& c : cases) {

@@ -269,7 +269,7 @@ TEST(ReadHistory, RefusesEachFaultWithItsMessage) {
       {"2024001,01,02,03,04,05,06,17\n", ssq,
        "error: line 1: second-zone number 17 is outside the pool 1-16 (in f.csv)"},
       {"2024001,01,02,03,04,05,00,16\n", ssq,
-       "error: line 1: main-zone number 0 is outside the pool 1-33 (in f.csv)"},
+       "error: line 1: main-zone number 00 is outside the pool 1-33 (in f.csv)"},
       {"2024001,01,02,03,04,05,99999999999999999999,16\n", ssq,
        "error: line 1: main-zone number 99999999999999999999 is outside the pool 1-33 (in f.csv)"},
       {"2024001,07,02,03,04,05,07,16\n", ssq,
