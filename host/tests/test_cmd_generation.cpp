@@ -66,15 +66,17 @@ TEST(QzCombos, Streams) {
             " 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20\n"
             " 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 21\n");
 
-  // The reader sleeps first, so the stream is blocked in the middle of a block when the
-  // signal comes. (A background job ignores SIGINT in a shell without job control; SIGTERM
-  // takes the same way.)
+  // The reader takes the first line, then sleeps, so the stream is blocked in the middle
+  // of a block when the signal comes. (A background job ignores SIGINT in a shell
+  // without job control; SIGTERM takes the same way.)
   testing::TempDir dir;
   const std::string program = testing::qzProgram();
-  const std::string file = dir.file("lines"), pid = dir.file("pid");
-  Outcome stopped = testing::runShell("{ " + program + " combos 1-49 6 & echo $! > " + pid +
-                                      "; wait $!; echo status $? >&2; } | (sleep 1; cat) > " +
-                                      file + " & sleep 0.4; kill -TERM $(cat " + pid + "); wait");
+  const std::string file = dir.file("lines"), pid = dir.file("pid"), ready = dir.file("ready");
+  Outcome stopped = testing::runShell(
+      "{ " + program + " combos 1-49 6 & echo $! > " + pid + "; wait $!; echo status $? >&2; } | " +
+      "{ dd bs=19 count=1 2>/dev/null; touch " + ready + "; sleep 1; cat; } > " + file +
+      " & until [ -e " + ready + " ]; do sleep 0.05; done; sleep 0.2; kill -TERM $(cat " + pid +
+      "); wait");
   EXPECT_NE(stopped.err.find("status 143"), std::string::npos) << stopped.err;
   const std::string lines = testing::readBytes(file);
   ASSERT_FALSE(lines.empty());
