@@ -5,6 +5,7 @@
 #include <pybind11/eval.h>
 #include <pybind11/stl.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,14 @@ def filter(lines_or_pool, take=None, *, pool=None, limit=None, last=None, **cond
     The iterator's funnel lists ("in", lines), then each condition with the lines it
     removed, then ("out", lines), counted so far.
     """
+    for what, value in (("take", take), ("limit", limit)):
+        if value is not None and (isinstance(value, bool) or not isinstance(value, int)):
+            raise TypeError(f"{what}: {value!r} is not a whole number")
+    if last is not None:
+        last = list(last)
+        for v in last:
+            if isinstance(v, bool) or not isinstance(v, int):
+                raise TypeError(f"last: {v!r} is not a whole number")
     numbers = _pool_of(lines_or_pool)
     if numbers is not None:
         if pool is not None:
@@ -107,13 +116,25 @@ def filter(lines_or_pool, take=None, *, pool=None, limit=None, last=None, **cond
         pool = list(range(1, 34)) if pool is None else _pool_of(pool)
         if pool is None:
             raise TypeError("pool is not a range or a list of numbers")
-    return _Filter(source, pool, 6 if take is None else take, limit,
-                   None if last is None else list(last), _conditions(conditions))
+    return _Filter(source, pool, 6 if take is None else take, limit, last,
+                   _conditions(conditions))
 )py";
 
+// The numbers of a pool: whole numbers of 32 bits (TypeError, ValueError otherwise).
 std::vector<int32_t> numbersOf(py::handle values) {
   std::vector<int32_t> out;
-  for (py::handle v : values) out.push_back(v.cast<int32_t>());
+  for (py::handle v : values) {
+    if (!PyLong_Check(v.ptr()) || PyBool_Check(v.ptr()))
+      throw py::type_error("the pool holds " + py::repr(v).cast<std::string>() +
+                           ", not a whole number");
+    const long long n = PyLong_AsLongLong(v.ptr());
+    if ((n == -1 && PyErr_Occurred()) || n < INT32_MIN || n > INT32_MAX) {
+      PyErr_Clear();
+      throw py::value_error("the pool holds " + py::repr(v).cast<std::string>() +
+                            ", outside 32 bits");
+    }
+    out.push_back(static_cast<int32_t>(n));
+  }
   return out;
 }
 
@@ -254,8 +275,14 @@ void bindStreams(py::module_& m) {
   m.def(
       "count_combinations",
       [](py::object pool, int64_t take) {
-        const size_t size =
-            py::isinstance<py::int_>(pool) ? pool.cast<size_t>() : numbersOf(pool).size();
+        size_t size;
+        if (py::isinstance<py::int_>(pool)) {
+          const long long n = pool.cast<long long>();
+          if (n < 0) throw py::value_error("a pool of " + std::to_string(n) + " numbers");
+          size = static_cast<size_t>(n);
+        } else {
+          size = numbersOf(pool).size();
+        }
         checkTake(size, take);
         std::optional<uint64_t> n = qzcalc::combinationCount(static_cast<int64_t>(size), take);
         if (!n) {

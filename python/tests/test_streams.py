@@ -25,6 +25,10 @@ def test_combinations_are_the_lines_of_qz_combos():
         qz.combinations([1, 2, 3], 4)
     with pytest.raises(ValueError):
         qz.combinations([1, 2, 3], 0)
+    with pytest.raises(TypeError, match="the pool holds 'a', not a whole number"):
+        qz.combinations([1, "a"], 1)
+    with pytest.raises(ValueError, match="outside 32 bits"):
+        qz.combinations([2**40], 1)
 
 
 def test_count_combinations_is_exact():
@@ -98,6 +102,15 @@ def test_filter_names_the_bad_line(bad, message):
 def test_filter_refuses_bad_conditions(kwargs, message):
     with pytest.raises(ValueError, match=message):
         qz.filter(range(1, 34), **kwargs)
+
+
+def test_filter_refuses_what_is_not_numbers():
+    with pytest.raises(TypeError, match="last: 'x' is not a whole number"):
+        qz.filter(range(1, 34), last=[1, 2, "x"], repeats=0)
+    with pytest.raises(TypeError, match="take"):
+        qz.filter(range(1, 34), take=6.0)
+    with pytest.raises(TypeError):
+        qz.filter(range(1, 34), sum=True)
 
 
 def test_filter_refuses_what_is_not_lines():
