@@ -10,6 +10,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/generation_io.h"
+#include "host/history_options.h"
 #include "host/input.h"
 #include "host/line_reader.h"
 #include "host/output.h"
@@ -18,6 +19,8 @@
 #include "platform/standard_streams.h"
 #include "tools/filter.h"
 #include "tools/history.h"
+#include "tools/terms.h"
+#include "tools/text_width.h"
 
 namespace qzhost {
 namespace {
@@ -60,22 +63,30 @@ std::vector<int32_t> drawNumbers(const std::string& text, const std::string& wha
   return parseNumberList(compact, what);
 }
 
-// The funnel: lines in, what each condition removed, lines out, in aligned columns.
-std::string funnelText(const qztools::Funnel& f, const std::string& source) {
+// The funnel: lines in, what each condition removed, lines out, in aligned columns. In
+// Chinese the labels are the terms' names; in English the options as given.
+std::string funnelText(const qztools::Funnel& f, const std::string& source, qztools::Lang lang) {
+  const bool zh = lang == qztools::Lang::kZh;
+  auto name = [&](const std::string& condition) {
+    if (!zh) return condition;
+    std::string key = condition == "hits" ? "hits_in_set" : condition;
+    std::replace(key.begin(), key.end(), '-', '_');
+    return qztools::label(key, lang);
+  };
   std::vector<std::pair<std::string, std::string>> rows;
-  rows.emplace_back("lines in", std::to_string(f.in));
+  rows.emplace_back(zh ? qztools::label("lines_in", lang) : "lines in", std::to_string(f.in));
   for (const auto& s : f.stages)
-    rows.emplace_back(s.name + " " + s.spec, "-" + std::to_string(s.removed));
-  rows.emplace_back("lines out", std::to_string(f.out));
+    rows.emplace_back(name(s.name) + " " + s.spec, "-" + std::to_string(s.removed));
+  rows.emplace_back(zh ? qztools::label("lines_out", lang) : "lines out", std::to_string(f.out));
   size_t left = 0, right = 0;
   for (const auto& [label, count] : rows) {
-    left = std::max(left, label.size());
+    left = std::max(left, qztools::displayWidth(label));
     right = std::max(right, count.size());
   }
-  std::string text = "funnel (" + source + "):\n";
+  std::string text =
+      zh ? qztools::label("funnel", lang) + "（" + source + "）：\n" : "funnel (" + source + "):\n";
   for (const auto& [label, count] : rows)
-    text += "  " + label + std::string(left - label.size() + 2 + right - count.size(), ' ') +
-            count + "\n";
+    text += "  " + qztools::padRight(label, left + 2) + qztools::padLeft(count, right) + "\n";
   return text;
 }
 
@@ -94,6 +105,7 @@ int runFilter(const std::vector<std::string>& argv) {
       .option("--last", "NUMBERS", "the draw repeats and neighbours compare with: \"03 07 12\"")
       .option("--history", "FILE", "the last draw of a history file is the one to compare with")
       .flag("--count", "print only the funnel, on stdout");
+  addLangOption(p);
   for (const ConditionHelp& c : kConditions)
     p.option(std::string("--") + c.name, c.metavar, c.help, std::string(c.name) == "hits");
   p.epilog(
@@ -148,11 +160,13 @@ int runFilter(const std::vector<std::string>& argv) {
     throw UsageError(e.what());
   }
   const bool countOnly = p.has("--count");
+  const qztools::Lang lang = langOption(p);
+  const bool zh = lang == qztools::Lang::kZh;
 
   std::string source;
   if (!p.positional().empty()) {
     LineReader reader(p.positional()[0]);
-    source = "read from " + reader.name();
+    source = (zh ? "读自 " : "read from ") + reader.name();
     qz::DeferredInterrupt interrupt;
     Output& o = out();
     std::vector<int32_t> x(static_cast<size_t>(game.take));
@@ -184,8 +198,10 @@ int runFilter(const std::vector<std::string>& argv) {
           "generated combinations of --pool instead\n",
           stderr);
     qztools::FilteredCombinations combinations(*filter);
-    source = "generated: " + std::to_string(filter->sortedPool().size()) + " numbers taken " +
-             std::to_string(game.take);
+    const std::string n = std::to_string(filter->sortedPool().size());
+    const std::string k = std::to_string(game.take);
+    source =
+        zh ? "生成：" + n + " 个号码选 " + k + " 个" : "generated: " + n + " numbers taken " + k;
     if (countOnly) {
       while (!combinations.done()) combinations.emit([](std::string_view) {}, UINT64_MAX);
     } else {
@@ -194,7 +210,7 @@ int runFilter(const std::vector<std::string>& argv) {
     }
   }
 
-  const std::string funnel = funnelText(filter->funnel(), source);
+  const std::string funnel = funnelText(filter->funnel(), source, lang);
   if (countOnly) {
     out().write(funnel);
   } else {

@@ -15,6 +15,7 @@ constexpr Group kGroups[] = {
     {"digits", "Columns of qz analyze: digit games (3d, pl3, pl5)"},
     {"number", "Columns of qz omission: one number (冷热/遗漏)"},
     {"trend", "qz trend (走势图)"},
+    {"filter", "qz filter (缩水)"},
     {"label", "Headers and summary labels"},
     {"value", "Values shown in the columns"},
     {"python", "Columns of to_pandas() in Python"},
@@ -136,6 +137,24 @@ constexpr Term kTerms[] = {
     {"ac_ma", "trend", "AC均线", "GetAC", "The moving average of ac."},
     {"shown_hits", "trend", "出现次数", "",
      "Footer of the chart: hits of each number among the draws shown."},
+
+    // ---- filter ----
+    {"funnel", "filter", "漏斗", "",
+     "What qz filter says at the end: the lines in, how many lines each condition removed in "
+     "the order given (a line removed by one condition is not tested by the ones after it), "
+     "and the lines out. The conditions named like the columns of one draw compute them on the "
+     "line's numbers in ascending order."},
+    {"lines_in", "filter", "输入", "", "The lines qz filter read or generated."},
+    {"lines_out", "filter", "输出", "", "The lines that passed every condition."},
+    {"zones", "filter", "区间比", "",
+     "How many numbers of a line fall in each of three zones of the pool, lower:middle:upper. "
+     "The pool, ascending, is cut into three zones as equal as possible, the lower zones one "
+     "larger where it does not divide: 01-33 is 01-11, 12-22, 23-33; 01-35 is 01-12, 13-24, "
+     "25-35."},
+    {"dan", "filter", "胆码", "", "Numbers every kept line must hold, all of them."},
+    {"kill", "filter", "杀号", "", "Numbers no kept line may hold."},
+    {"hits_in_set", "filter", "命中个数", "",
+     "How many numbers of a given set a line holds (qz filter --hits SET:VALUES)."},
 
     // ---- headers and summary labels ----
     {"game", "label", "玩法", "", "The game: preset name and pools."},

@@ -51,6 +51,15 @@ TEST(QzFilter, GeneratesFiltersAndCountsTheFunnel) {
   EXPECT_EQ(read.out, kept.out);
   Outcome counted = qz("filter --count " + conditions);
   EXPECT_EQ(counted.out, kept.err);
+  // In Chinese, the labels are the terms' names.
+  EXPECT_EQ(qz("filter --count --lang zh --sum 90..130 --zones 2:2:2 --kill 1,33 --hits 1-5:1").out,
+            "漏斗（生成：33 个号码选 6 个）：\n"
+            "  输入            1107568\n"
+            "  和值 90..130    -419467\n"
+            "  区间比 2:2:2    -529139\n"
+            "  杀号 1,33        -51386\n"
+            "  命中个数 1-5:1   -49837\n"
+            "  输出              57739\n");
   EXPECT_EQ(counted.err, "");
 }
 
