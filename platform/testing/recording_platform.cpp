@@ -1,6 +1,7 @@
 // Recording test double of the platform.
 #include "platform/testing/recording_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qz::testing {
@@ -82,28 +83,112 @@ size_t RecordingPlatform::count(const std::string& event) const {
   return n;
 }
 
+Date RecordingPlatform::now() {
+  if (!manual_) return clock;
+  return Date{clock.serial + static_cast<double>(ticks_) / 86400000.0};
+}
+
 void RecordingPlatform::doEvents() {
   record("doEvents");
-  if (fireTimersOnDoEvents) fireTimers();
+  if (manual_) {
+    target().doEvents();
+    fireDueTimers();
+  } else if (fireTimersOnDoEvents) {
+    fireTimers();
+  }
+}
+
+void RecordingPlatform::fire(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || it->second.running) return;
+  record("timer");
+  it->second.running = true;
+  auto handler = it->second.handler;
+  try {
+    handler();
+  } catch (...) {
+    auto again = timers_.find(id);
+    if (again != timers_.end()) again->second.running = false;
+    throw;
+  }
+  auto again = timers_.find(id);
+  if (again != timers_.end()) {
+    again->second.running = false;
+    // Never due again at the same instant: advance() would otherwise spin on a 0 ms timer.
+    again->second.due = ticks_ + std::max(again->second.interval, 1);
+  }
 }
 
 void RecordingPlatform::fireTimers() {
   std::vector<TimerId> ids;
   for (auto& [id, t] : timers_) ids.push_back(id);
-  for (TimerId id : ids) {
-    auto it = timers_.find(id);
-    if (it == timers_.end() || it->second.running) continue;
-    record("timer");
-    it->second.running = true;
-    auto handler = it->second.handler;
-    handler();
-    auto again = timers_.find(id);
-    if (again != timers_.end()) again->second.running = false;
+  for (TimerId id : ids) fire(id);
+}
+
+int64_t RecordingPlatform::nextDue() const {
+  int64_t best = -1;
+  for (const auto& [id, t] : timers_)
+    if (!t.running && (best < 0 || t.due < best)) best = t.due;
+  return best;
+}
+
+void RecordingPlatform::fireDueTimers() {
+  std::vector<std::pair<int64_t, TimerId>> due;
+  for (const auto& [id, t] : timers_)
+    if (!t.running && t.due <= ticks_) due.emplace_back(t.due, id);
+  std::sort(due.begin(), due.end());
+  for (const auto& [when, id] : due) {
+    auto it = timers_.find(id);  // an earlier handler may have stopped or restarted it
+    if (it != timers_.end() && it->second.due == when) fire(id);
+  }
+}
+
+void RecordingPlatform::useManualClock() {
+  manual_ = true;
+  fireTimersOnDoEvents = false;
+}
+
+void RecordingPlatform::advance(int64_t ms) {
+  const int64_t end = ticks_ + ms;
+  for (;;) {
+    int64_t next = nextDue();
+    if (next < 0 || next > end) break;
+    ticks_ = std::max(ticks_, next);
+    fireDueTimers();
+  }
+  ticks_ = end;
+}
+
+WatchId RecordingPlatform::watchFd(int fd, short events, std::function<void(short)> handler) {
+  return target().watchFd(fd, events, [this, handler = std::move(handler)](short revents) {
+    ++ioEvents_;
+    handler(revents);
+  });
+}
+
+bool RecordingPlatform::manualWaitUntil(const std::function<bool()>& done, int64_t timeoutMs) {
+  const int64_t deadline = timeoutMs < 0 ? -1 : ticks_ + timeoutMs;
+  for (;;) {
+    if (done()) return true;
+    fireDueTimers();
+    if (done()) return true;
+    if (deadline >= 0 && ticks_ >= deadline) return false;
+    int64_t until = nextDue();
+    if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
+    // Real time passes while the wrapped platform polls; the clock follows it, up to the
+    // moment the next timer (or the deadline) falls due.
+    uint64_t seen = ioEvents_;
+    int64_t start = target().tickMs();
+    bool io =
+        target().waitUntil([&] { return ioEvents_ != seen; }, until < 0 ? -1 : until - ticks_);
+    int64_t later = ticks_ + (target().tickMs() - start);
+    ticks_ = until < 0 ? later : io ? std::min(later, until) : until;
   }
 }
 
 bool RecordingPlatform::waitUntil(const std::function<bool()>& done, int64_t timeoutMs) {
   record("waitUntil " + std::to_string(timeoutMs));
+  if (manual_) return manualWaitUntil(done, timeoutMs);
   // Runs the loop with a fake clock: each pass advances time by 10 ms.
   for (int64_t waited = 0;; waited += 10) {
     if (done()) return true;
@@ -127,7 +212,7 @@ void RecordingPlatform::sleep(int32_t ms) {
 TimerId RecordingPlatform::startTimer(int32_t intervalMs, std::function<void()> handler) {
   record("startTimer " + std::to_string(intervalMs));
   TimerId id = nextTimer_++;
-  timers_[id] = Timer{intervalMs, std::move(handler)};
+  timers_[id] = Timer{intervalMs, std::move(handler), ticks_ + intervalMs};
   return id;
 }
 

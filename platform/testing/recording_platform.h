@@ -35,16 +35,26 @@ class RecordingPlatform : public PlatformWrapper {
   // The clock now() returns; tickMs() advances by what sleep and throttle were asked.
   Date clock{};
 
+  // Manual clock: timers fire only when they fall due. advance(ms) moves the clock and
+  // fires, in due order, each timer that falls due on the way, with now() (clock plus
+  // tickMs()) and tickMs() at its due time; doEvents fires what is due now and runs the
+  // wrapped platform's ready I/O; waitUntil blocks in the wrapped platform's real poll
+  // until I/O arrives or the next timer (or its own time-out) is due, the clock following
+  // real time meanwhile, and then fires what is due. Turns fireTimersOnDoEvents off.
+  void useManualClock();
+  void advance(int64_t ms);
+
   void doEvents() override;
   bool waitUntil(const std::function<bool()>& done, int64_t timeoutMs) override;
   void throttle(int32_t ms) override;
   void setThrottle(int32_t ms) override { throttleSetting_ = ms; }
   int32_t throttleSetting() const override { return throttleSetting_; }
   void sleep(int32_t ms) override;
-  Date now() override { return clock; }
+  Date now() override;
   int64_t tickMs() override { return ticks_; }
   TimerId startTimer(int32_t intervalMs, std::function<void()> handler) override;
   void stopTimer(TimerId id) override;
+  WatchId watchFd(int fd, short events, std::function<void(short)> handler) override;
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
 
@@ -69,15 +79,24 @@ class RecordingPlatform : public PlatformWrapper {
   struct Timer {
     int32_t interval;
     std::function<void()> handler;
+    int64_t due = 0;  // manual clock
     bool running = false;
   };
   void fireTimers();
+  void fire(TimerId id);
+  // Manual clock: fires the timers due by tickMs(), each at most once, in due order.
+  void fireDueTimers();
+  // The earliest due time of an idle timer, or -1.
+  int64_t nextDue() const;
+  bool manualWaitUntil(const std::function<bool()>& done, int64_t timeoutMs);
 
   std::vector<std::string> events_;
   std::map<TimerId, Timer> timers_;
   TimerId nextTimer_ = 1;
   int64_t ticks_ = 0;
   int32_t throttleSetting_ = -1;
+  bool manual_ = false;
+  uint64_t ioEvents_ = 0;  // watched I/O handled so far (manual clock)
 };
 
 }  // namespace qz::testing
