@@ -3,10 +3,13 @@
 #include "calc/utilities.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "calc/numtext.h"
 #include "platform/automation/error.h"
 #include "platform/automation/vbmath.h"
+#include "platform/platform.h"
 
 namespace qzcalc {
 
@@ -137,37 +140,104 @@ bool isExcit(Text& myInput, int32_t& myNumber) {
   return found;
 }
 
+namespace {
+
+// UTF-8 sequence length by the lead byte's high bits, tested from six down to two.
+int sequenceLength(uint8_t b) {
+  return (b & 0xFC) == 0xFC   ? 6
+         : (b & 0xF8) == 0xF8 ? 5
+         : (b & 0xF0) == 0xF0 ? 4
+         : (b & 0xE0) == 0xE0 ? 3
+         : (b & 0xC0) == 0xC0 ? 2
+                              : 1;
+}
+
+// The end of the run of ASCII bytes from p (eight at a time).
+size_t asciiRunEnd(const uint8_t* a, size_t p, size_t n) {
+  for (; p + 8 <= n; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, a + p, 8);
+    if (w & 0x8080808080808080u) break;
+  }
+  while (p < n && a[p] < 0x80) ++p;
+  return p;
+}
+
+// Walks the pieces of TranToStr over a[0, n): ascii(from, to) for each run of ASCII bytes,
+// unit(u) for every other piece, in order.
+template <class Ascii, class Unit>
+void forEachPieceOf(const uint8_t* a, size_t n, Ascii&& ascii, Unit&& unit) {
+  static constexpr uint8_t kMask[7] = {0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+  size_t p = 0;
+  while (p < n) {
+    if (a[p] < 0x80) {
+      size_t end = asciiRunEnd(a, p, n);
+      ascii(p, end);
+      p = end;
+      continue;
+    }
+    uint8_t b = a[p];
+    int len = sequenceLength(b);
+    if (p + static_cast<size_t>(len) > n) {  // cut off by the end of the data
+      unit(u'?');
+      return;
+    }
+    if (len == 1) {
+      unit(lonelyByte(b));
+    } else {
+      uint32_t v = b & kMask[len];
+      for (int k = 1; k < len; ++k) v = v * 64 + (a[p + static_cast<size_t>(k)] & 0x3F);
+      if (v > 65535) qz::raise(qz::err::kInvalidCall);
+      unit(static_cast<char16_t>(v));
+    }
+    p += static_cast<size_t>(len);
+  }
+}
+
+}  // namespace
+
 Text TranToStr(SafeArray<uint8_t>& myAr) {
   if (!myAr.created()) return Text();
   int32_t ub = myAr.ubound();
   if (ub == -1) return Text();
   if (ub < -1) qz::raise(qz::err::kSubscript);  // the pieces cannot be dimensioned
+  // Bytes 0 to ub; element 0 must exist (a lower bound above 0 fails on it, as does a
+  // second dimension).
+  const uint8_t* a = &myAr(0);
+  const size_t n = static_cast<size_t>(ub) + 1;
+  // Measured first (which also raises any error), then written into a text reserved at
+  // exactly that length through a small buffer: a 100 MB download is decoded without
+  // regrowth, and its text's memory is written once (no zero fill first).
+  size_t units = 0;
+  forEachPieceOf(
+      a, n, [&](size_t from, size_t to) { units += to - from; }, [&](char16_t) { ++units; });
   Text out;
-  out.reserve(static_cast<size_t>(ub) + 1);
-  int64_t p = 0;
-  while (p <= ub) {
-    uint8_t b = myAr(static_cast<int32_t>(p));
-    int len = (b & 0xFC) == 0xFC   ? 6
-              : (b & 0xF8) == 0xF8 ? 5
-              : (b & 0xF0) == 0xF0 ? 4
-              : (b & 0xE0) == 0xE0 ? 3
-              : (b & 0xC0) == 0xC0 ? 2
-                                   : 1;
-    if (p + len - 1 > ub) {
-      out += u'?';
-      break;
-    }
-    if (len == 1) {
-      out += lonelyByte(b);
-    } else {
-      static constexpr uint8_t kMask[7] = {0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x01};
-      int64_t v = b & kMask[len];
-      for (int k = 1; k < len; ++k) v = v * 64 + (myAr(static_cast<int32_t>(p + k)) & 0x3F);
-      if (v > 65535) qz::raise(qz::err::kInvalidCall);
-      out += static_cast<char16_t>(v);
-    }
-    p += len;
-  }
+  out.reserve(units);
+  qz::Platform::adviseLargeBuffer(out.data(), units * sizeof(char16_t));
+  constexpr size_t kBuffer = 4096;
+  char16_t buffer[kBuffer];
+  size_t used = 0;
+  auto flushIfFull = [&] {
+    if (used < kBuffer) return;
+    out.append(buffer, used);
+    used = 0;
+  };
+  forEachPieceOf(
+      a, n,
+      [&](size_t from, size_t to) {
+        while (from < to) {
+          size_t k = std::min(to - from, kBuffer - used);
+          for (size_t i = 0; i < k; ++i) buffer[used + i] = a[from + i];
+          used += k;
+          from += k;
+          flushIfFull();
+        }
+      },
+      [&](char16_t u) {
+        buffer[used++] = u;
+        flushIfFull();
+      });
+  out.append(buffer, used);
   return out;
 }
 

@@ -230,6 +230,82 @@ TEST(Utf8Bytes, Failures) {
   expectError(9, [&] { return TranToStr(fromOne); });
 }
 
+// TranToStr as its steps read, byte by byte through the checked accessor.
+Text literalTranToStr(SafeArray<uint8_t>& myAr) {
+  if (!myAr.created()) return Text();
+  int32_t ub = myAr.ubound();
+  if (ub == -1) return Text();
+  std::vector<Text> pieces(static_cast<size_t>(ub) + 1);
+  int64_t p = 0;
+  size_t n = 0;
+  while (p <= ub) {
+    uint8_t b = myAr(static_cast<int32_t>(p));
+    int len = (b & 0xFC) == 0xFC   ? 6
+              : (b & 0xF8) == 0xF8 ? 5
+              : (b & 0xF0) == 0xF0 ? 4
+              : (b & 0xE0) == 0xE0 ? 3
+              : (b & 0xC0) == 0xC0 ? 2
+                                   : 1;
+    if (p + len - 1 > ub) {
+      pieces[n] = u"?";
+      break;
+    }
+    if (len == 1) {
+      pieces[n] = b < 0x80 ? Text(1, b) : b == 0x80 ? u"€" : u"?";
+    } else {
+      static constexpr uint8_t kMask[7] = {0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+      int64_t v = b & kMask[len];
+      for (int k = 1; k < len; ++k) v = v * 64 + (myAr(static_cast<int32_t>(p + k)) & 0x3F);
+      if (v > 65535) qz::raise(qz::err::kInvalidCall);
+      pieces[n] = Text(1, static_cast<char16_t>(v));
+    }
+    p += len;
+    ++n;
+  }
+  Text out;
+  for (const Text& piece : pieces) out += piece;
+  return out;
+}
+
+// Random mixes of ASCII runs, Chinese text, stray and cut-off bytes: the fast decoder
+// gives what the steps give, errors included.
+TEST(Utf8Bytes, AgreesWithTheLiteralSteps) {
+  std::mt19937 rng(7);
+  const std::vector<std::vector<uint8_t>> parts = {
+      {'0', '3', ' ', '0', '7', ' ', '1', '2', ' ', '1', '8', ' ', '2', '5'},
+      {0xE5, 0x8F, 0x8C, 0xE8, 0x89, 0xB2, 0xE7, 0x90, 0x83},  // 双色球
+      {0x80},
+      {0xBF},
+      {0xC3, 0x41},
+      {0xE4, 0xB8},
+      {0xF8, 0x80, 0x80, 0x81, 0xBF},
+      {0xF0, 0x9F, 0x98, 0x80},
+      {'\n'},
+      {0x00}};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> in;
+    for (int k = std::uniform_int_distribution<int>(0, 12)(rng); k > 0; --k) {
+      const auto& part = parts[std::uniform_int_distribution<size_t>(0, parts.size() - 1)(rng)];
+      in.insert(in.end(), part.begin(), part.end());
+    }
+    auto a = bytes(in), b = bytes(in);
+    int fastError = 0, literalError = 0;
+    Text fast, literal;
+    try {
+      fast = TranToStr(a);
+    } catch (const qz::Error& e) {
+      fastError = e.number();
+    }
+    try {
+      literal = literalTranToStr(b);
+    } catch (const qz::Error& e) {
+      literalError = e.number();
+    }
+    ASSERT_EQ(fastError, literalError) << round;
+    ASSERT_EQ(fast, literal) << round;
+  }
+}
+
 TEST(CellToLong, AgreesWithTheVbConversion) {
   for (const char16_t* t : {u"0", u"007", u"123456789", u"1234567890", u"2147483647", u" 12", u"+5",
                             u"-5", u"1e3", u"4.5", u"5.5", u"&HFF"})
