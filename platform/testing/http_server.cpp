@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -304,7 +305,8 @@ void HttpServer::serve(int fd) {
       }
       // A request body is read and dropped.
       size_t bodyLength = 0;
-      if (auto cl = req.header("Content-Length")) bodyLength = std::stoul(*cl);
+      if (auto cl = req.header("Content-Length"))
+        bodyLength = std::strtoul(cl->c_str(), nullptr, 10);
       while (in.size() < bodyLength) {
         ssize_t n = s.read(buf, sizeof buf);
         if (n <= 0) break;
