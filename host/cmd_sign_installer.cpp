@@ -24,8 +24,8 @@ int runSignInstaller(const std::vector<std::string>& argv) {
            "                   signature (an intermediate CA between the signer and the pinned CA)")
       .option("--key", "KEY", "the signer's private key in PEM")
       .epilog(
-          "OUT is replaced atomically and made executable. What runs on the user's machine is\n"
-          "IN's bytes exactly, never the signature.\n\n"
+          "OUT is replaced atomically. What runs on the user's machine is IN's bytes exactly,\n"
+          "never the signature.\n\n"
           "example:\n"
           "  qz sign-installer --cert signer.pem --key signer.key setup qzUp.exe");
   p.parse(argv);
