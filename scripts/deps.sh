@@ -9,7 +9,7 @@ PACKAGES="g++ cmake make pkg-config git ca-certificates
   python3 python3-dev python3-pytest pybind11-dev
   libcurl4-openssl-dev libssl-dev curl libgumbo-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
-  qt6-base-dev fonts-wqy-zenhei xvfb xauth
+  qt6-base-dev libxcb1-dev fonts-wqy-zenhei xvfb xauth
   librsvg2-bin python3-pandas ccache"
 missing=""
 for p in $PACKAGES; do
