@@ -1,12 +1,16 @@
 // qzupdate's choice of user-interface backend.
 #include "update/ui_backend.h"
 
+#include "platform/ui/desktop.h"
+
 namespace qzupdate {
 
 void installUiBackend() {
-  // Only the headless backend exists so far: the current platform already is it. A
-  // desktop backend, when one is built, is chosen here when DISPLAY or WAYLAND_DISPLAY
-  // names a display that can be opened.
+  // The desktop backend is loaded only to ask whether a display can be opened; without
+  // one (or without the backend's library) the terminal backend stays.
+  const qz::DesktopBackend* desktop = qz::desktopBackend();
+  if (!desktop || !desktop->displayAvailable()) return;
+  if (qz::Platform* platform = desktop->platform()) qz::Platform::install(platform);
 }
 
 }  // namespace qzupdate
