@@ -30,10 +30,19 @@ bool hasPlugin(const char* file) {
 
 bool x11Connects() {
   if (env("DISPLAY").empty()) return false;
+  // The first connection that succeeds stays open until exit: an X server with no other
+  // client resets when its last one leaves and refuses connections meanwhile, and Qt's
+  // own connection must not meet that (Qt ends the process when it cannot connect).
+  static std::mutex mu;
+  static xcb_connection_t* kept = nullptr;
+  std::lock_guard lock(mu);
   int screen = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screen);
   bool ok = c && xcb_connection_has_error(c) == 0;
-  if (c) xcb_disconnect(c);
+  if (ok && !kept)
+    kept = c;
+  else if (c)
+    xcb_disconnect(c);
   return ok;
 }
 
