@@ -68,11 +68,13 @@ class CurlTransfer final : public Transfer {
  private:
   static size_t onBody(char* data, size_t, size_t size, void* self);
   static size_t onHeader(char* data, size_t, size_t size, void* self);
+  void headerLine(std::string_view line);
   Error errorOf(CURLcode rc) const;
 
   CURL* easy_ = nullptr;
   char errorText_[CURL_ERROR_SIZE] = {};
   bool overLimit_ = false;
+  bool outOfMemory_ = false;  // a callback could not store what libcurl gave it
   std::string caBundle_;  // the system's CAs and the extra ones, while a request runs
 };
 
@@ -101,14 +103,24 @@ void Engine::remove(CurlTransfer* t) {
   std::erase_if(finished_, [t](const auto& f) { return f.first == t; });
 }
 
+// Neither callback lets an exception (a failed allocation) into libcurl: -1 tells it the
+// watch or timer could not be set, and it ends the transfers concerned.
 int Engine::socketCallback(CURL*, curl_socket_t s, int what, void* self, void*) {
-  static_cast<Engine*>(self)->watch(s, what);
-  return 0;
+  try {
+    static_cast<Engine*>(self)->watch(s, what);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
 }
 
 int Engine::timerCallback(CURLM*, long ms, void* self) {
-  static_cast<Engine*>(self)->setTimer(ms);
-  return 0;
+  try {
+    static_cast<Engine*>(self)->setTimer(ms);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
 }
 
 void Engine::watch(curl_socket_t s, int what) {
@@ -142,7 +154,7 @@ void Engine::setTimer(long ms) {
 
 void Engine::act(curl_socket_t s, int flags) {
   int stillRunning = 0;
-  curl_multi_socket_action(multi_, s, flags, &stillRunning);
+  CURLMcode mrc = curl_multi_socket_action(multi_, s, flags, &stillRunning);
   int left = 0;
   while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
     if (m->msg != CURLMSG_DONE) continue;
@@ -153,6 +165,15 @@ void Engine::act(curl_socket_t s, int flags) {
     running_.erase(t);
     curl_multi_remove_handle(multi_, easy);
     finished_.emplace_back(t, rc);
+  }
+  if (mrc == CURLM_ABORTED_BY_CALLBACK || mrc == CURLM_OUT_OF_MEMORY) {
+    // libcurl gave up on the whole handle (a callback could not set a watch or a timer):
+    // every transfer still on it ends now rather than waiting for what never comes.
+    for (CurlTransfer* t : running_) {
+      curl_multi_remove_handle(multi_, t->easy());
+      finished_.emplace_back(t, CURLE_OUT_OF_MEMORY);
+    }
+    running_.clear();
   }
   // One at a time: a report handler may run the loop (which reports the rest), start
   // transfers, or destroy transfers still in the queue (remove takes them out).
@@ -190,7 +211,8 @@ Error CurlTransfer::errorOf(CURLcode rc) const {
   if (rc == CURLE_OPERATION_TIMEDOUT) return Error(neterr::kTimedOut);
   if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && overLimit_))
     return sizeLimitError();
-  if (rc == CURLE_OUT_OF_MEMORY) return Error(err::kOutOfMemory);
+  if (rc == CURLE_OUT_OF_MEMORY || (rc == CURLE_WRITE_ERROR && outOfMemory_))
+    return Error(err::kOutOfMemory);
   int number = neterr::kRequestFailed;
   const char* what = "Request failed";
   if (isTlsFailure(rc)) {
@@ -240,29 +262,44 @@ void CurlTransfer::done(CURLcode rc) {
   finish(std::move(error), url ? url : "");
 }
 
+// No exception may pass through libcurl's C frames: one from a callback (an allocation
+// that fails) ends the transfer with CURLE_WRITE_ERROR instead, reported as error 7.
 size_t CurlTransfer::onBody(char* data, size_t, size_t size, void* self) {
   auto* t = static_cast<CurlTransfer*>(self);
-  if (!t->body(data, size)) {
-    t->overLimit_ = true;
-    return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
+  try {
+    if (!t->body(data, size)) {
+      t->overLimit_ = true;
+      return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
+    }
+  } catch (...) {
+    t->outOfMemory_ = true;
+    return 0;
   }
   return size;
 }
 
 size_t CurlTransfer::onHeader(char* data, size_t, size_t size, void* self) {
   auto* t = static_cast<CurlTransfer*>(self);
-  std::string_view line(data, size);
+  try {
+    t->headerLine(std::string_view(data, size));
+  } catch (...) {
+    t->outOfMemory_ = true;
+    return 0;
+  }
+  return size;
+}
+
+void CurlTransfer::headerLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.rfind("HTTP/", 0) == 0) {
-    t->responseStarted(std::string(line));
+    responseStarted(std::string(line));
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
       value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    t->header(std::string(line.substr(0, colon)), std::string(value));
+    header(std::string(line.substr(0, colon)), std::string(value));
   }
-  return size;
 }
 
 void CurlTransfer::start(const Request& r) {
@@ -274,6 +311,7 @@ void CurlTransfer::start(const Request& r) {
   }
   errorText_[0] = 0;
   overLimit_ = false;
+  outOfMemory_ = false;
   caBundle_.clear();
   if (!r.options.extraCaFile.empty()) {
     // The system's CAs and the extra ones: libcurl's CA blob replaces its default bundle.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "platform/platform.h"
 
@@ -147,9 +148,15 @@ void Transfer::header(std::string name, std::string value) {
     // Room for the announced body at once (a 100 MB body would otherwise be copied while
     // the buffer doubles), but never more than the size limit allows.
     unsigned long long announced = 0;
-    if (std::sscanf(value.c_str(), "%llu", &announced) == 1 && announced <= sizeLimit_) {
-      body_.reserve(static_cast<size_t>(announced));
-      Platform::adviseLargeBuffer(body_.data(), body_.capacity());
+    // The announcement is the server's word: when that much memory cannot be had, the
+    // body grows as it comes and fails with 7 only if the bytes really arrive.
+    if (std::sscanf(value.c_str(), "%llu", &announced) == 1 && announced <= sizeLimit_ &&
+        announced <= Platform::current().availableMemory()) {
+      try {
+        body_.reserve(static_cast<size_t>(announced));
+        Platform::adviseLargeBuffer(body_.data(), body_.capacity());
+      } catch (const std::bad_alloc&) {
+      }
     }
   }
   headers_.emplace_back(std::move(name), std::move(value));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,49 @@ TEST_F(TransferTest, TenMegabytes) {
   ASSERT_EQ(body.size(), size_t{10} << 20);
   for (size_t i = 0; i < body.size(); i += 4099)
     ASSERT_EQ(body.data()[i], static_cast<uint8_t>(i * 7 + i / 4096)) << i;
+}
+
+// Caps the address space at what the process maps now plus headroom bytes.
+void capAddressSpace(rlim_t headroom) {
+  std::ifstream status("/proc/self/status");
+  rlim_t mapped = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) mapped = std::stoull(line.substr(7)) * 1024;
+  rlimit limit{mapped + headroom, mapped + headroom};
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// Memory that runs out while libcurl delivers a body is error 7, not an exception thrown
+// through libcurl's C frames (which would end the process); a Content-Length announcing
+// more than the memory there is does not fail by itself. In a child process whose
+// address space is capped just above its use (a server thread's stack fits, 48
+// megabytes of body do not).
+TEST_F(TransferTest, MemoryRunningOutIsError7) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Route announcing = Route::text("only this");
+  announcing.announcedLength = uint64_t{200} << 20;
+  server_->route("/announces-200mb", announcing);
+  server_->route("/48mb", Route::text(std::string(48 << 20, 'x')));
+  auto errorOf = [](const std::string& url) {
+    auto t = Transfer::create();
+    try {
+      t->OpenURL(fromUtf8(url));
+    } catch (const Error& e) {
+      return e.number();
+    }
+    return 0;
+  };
+  auto fetchUnderACap = [&] {
+    errorOf(server_->url("/page"));  // libcurl and its TLS library set up before the cap
+    capAddressSpace(24 << 20);
+    // The warm-up's connection serves the first request; the second needs a new server
+    // thread, whose stack fits under the cap.
+    int announced = errorOf(server_->url("/announces-200mb"));
+    int big = errorOf(server_->url("/48mb"));
+    std::fprintf(stderr, "errors %d %d\n", big, announced);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(fetchUnderACap(), ::testing::ExitedWithCode(0), "errors 7 35759");
 }
 
 TEST_F(TransferTest, ExecuteReportsAndGetChunkReads) {
