@@ -168,3 +168,41 @@ TEST(EqualsIgnoreCase, ComparesThroughFoldCase) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// UTF-16 to UTF-8: every length of sequence, pairs as one character, lone or misordered
+// surrogates as U+FFFD, at the start, the middle and the end of a text.
+TEST(Utf8, FromUtf16) {
+  struct Case {
+    Text text;
+    std::string utf8;
+  } cases[] = {
+      {u"", ""},
+      {u"qz 01", "qz 01"},
+      {u"\u00E9\u07FF", "\xC3\xA9\xDF\xBF"},
+      {u"双色球", "\xE5\x8F\x8C\xE8\x89\xB2\xE7\x90\x83"},
+      {u"\uFFFF", "\xEF\xBF\xBF"},
+      {u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      {Text(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+      {Text{char16_t('x'), char16_t(0xDC00)}, "x\xEF\xBF\xBD"},
+      {Text{char16_t(0xDC00), char16_t(0xD800)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {Text{char16_t(0xD83D), char16_t('y'), char16_t(0xD83D), char16_t(0xDE00)},
+       "\xEF\xBF\xBDy\xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(toUtf8(c.text), c.utf8);
+  }
+  // Every character of the BMP outside the surrogates and some beyond it round-trip.
+  Text all;
+  for (char32_t c = 1; c < 0x10000; ++c)
+    if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
+  all += u"\U00010000\U0002F800\U0010FFFF";
+  EXPECT_EQ(fromUtf8(toUtf8(all)), all);
+}
+
+}  // namespace
+}  // namespace qz

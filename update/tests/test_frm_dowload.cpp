@@ -375,6 +375,28 @@ TEST_F(Updater, BadPatchesAreNotStartedAndTheHostStillIs) {
   }
 }
 
+// The update URL matters only to a download: with "GetVer" set, a bad or missing one
+// keeps neither the patch nor the host from being started.
+TEST_F(Updater, ABadUpdateUrlNeverKeepsTheHostFromStarting) {
+  for (const char* url : {"", "ftp://example.com/qzUp.exe", "http://example.com/other.exe"}) {
+    for (int answer : {qz::msgbox::kYes, qz::msgbox::kNo}) {
+      SCOPED_TRACE(std::string(url) + (answer == qz::msgbox::kYes ? ", Yes" : ", No"));
+      dir.write(kPatchName, sign(kInstaller));
+      storeText("GetVer=2011-01-02 16:05:09");
+      settings.updateUrl = url;
+      p.questionAnswer = answer;
+      start();
+      p.advance(5000);
+      EXPECT_TRUE(form->unloaded());
+      EXPECT_EQ(form->exitStatus(), 0);
+      EXPECT_TRUE(reports.empty());
+      EXPECT_EQ(p.programsRun.size(), answer == qz::msgbox::kYes ? 1u : 0u);
+      EXPECT_EQ(p.eventsStartingWith("shellOpen"),
+                (std::vector<std::string>{"shellOpen " + host()}));
+    }
+  }
+}
+
 TEST_F(Updater, PatchMissingWithGetVerSetEndsWithoutAskingOrStarting) {
   storeText("GetVer=2011-01-02 16:05:09");
   start();
