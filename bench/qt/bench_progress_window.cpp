@@ -1,5 +1,5 @@
 // The progress window on the Qt backend (off-screen): IniValue with its synchronous
-// repaint, and PaiLieNew with a step of 0 -- a bar step and a repaint for every one of
+// repaint (a visible change each call), and PaiLieNew with a step of 0 -- a bar step and a repaint for every one of
 // 10^5 tickets -- with the Qt window and with the terminal one side by side.
 #include <benchmark/benchmark.h>
 
@@ -12,12 +12,14 @@ namespace {
 
 qz::QtPlatform* g_qt = nullptr;
 
+// Every call moves the bar by a visible step and changes the percentage, so every call
+// repaints.
 void BM_IniValueQt(benchmark::State& state) {
   qz::ScopedPlatform installed(*g_qt);
   qzcalc::frmProBar bar;
-  bar.IniPro(1 << 30, 1, u"生成排列号码");
-  int32_t value = 1;
-  for (auto _ : state) bar.IniValue(value++);
+  bar.IniPro(100, 1, u"生成排列号码");
+  int32_t value = 0;
+  for (auto _ : state) bar.IniValue(1 + value++ % 100);
   bar.ReleasePro();
   state.SetItemsProcessed(state.iterations());
 }

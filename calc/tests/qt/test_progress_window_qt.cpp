@@ -110,13 +110,12 @@ class ProgressWindowQt : public QObject {
     window.IniValue(46);  // repaints at once: no event is processed from here on
     QCOMPARE(label->text(), QString("46%"));
     checkFortySixPercent(w->grab().toImage(), bar->geometry(), label->geometry());
-    if (QGuiApplication::platformName() == "xcb") {
-      // What the X server holds, painted by IniValue's repaint without the loop running.
-      QVERIFY(w->windowHandle()->isExposed());
-      QImage screen = w->screen()->grabWindow(w->winId()).toImage();
-      QCOMPARE(screen.size(), w->size());
-      checkFortySixPercent(screen, bar->geometry(), label->geometry());
-    }
+    // What the screen holds (the X server's pixels under Xvfb), painted by IniValue's
+    // repaint without the loop running.
+    QVERIFY(w->windowHandle()->isExposed());
+    QImage screen = w->screen()->grabWindow(w->winId()).toImage();
+    QCOMPARE(screen.size(), w->size());
+    checkFortySixPercent(screen, bar->geometry(), label->geometry());
     window.ReleasePro();
     QCOMPARE(surfaces().size(), before);
   }

@@ -30,13 +30,6 @@ QRect pixelRect(const QtPlatform& p, const Rect& r) {
   return QRect(p.pixels(r.left), p.pixels(r.top), p.pixels(r.width), p.pixels(r.height));
 }
 
-// Off-screen and minimal platforms expose nothing; only a real display is worth waiting
-// for.
-bool displayShowsWindows() {
-  QString name = QGuiApplication::platformName();
-  return name != "offscreen" && name != "minimal";
-}
-
 }  // namespace
 
 QPixmap windowBackdrop(QSize size) {
@@ -121,17 +114,20 @@ void QtWindow::drawText(double x, double y, const Text& text) {
   p.drawText(QRect(QPoint(platform_.pixels(x), platform_.pixels(y)), target.size()),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qstr(text));
   p.end();
+  changed_ = true;
   widget_->update();
 }
 
 void QtWindow::show() {
   if (!widget_) return;
   widget_->show();
-  // On a real display a window is not drawn until the window system has exposed it, and
-  // a generation that never yields would leave it blank. Let window-system events in
-  // for a moment -- no timer handler, watch or input of the components runs meanwhile.
+  changed_ = true;
+  // A window is not drawn until the window system has exposed it (Qt's repaint() skips
+  // it until then), and a generation that never yields would leave it blank. Let
+  // window-system events in for a moment -- no timer handler, watch or input of the
+  // components runs meanwhile.
   QWindow* handle = widget_->windowHandle();
-  if (!handle || !displayShowsWindows()) return;
+  if (!handle) return;
   QtPlatform::Suspension quiet(platform_);
   QDeadlineTimer deadline(500);
   while (!handle->isExposed() && !deadline.hasExpired()) {
@@ -163,11 +159,19 @@ void QtWindow::updateBar() {
   double share = max_ > min_ ? (static_cast<double>(value_) - min_) / (static_cast<double>(max_) - min_)
                              : 0.0;
   bar_->setValue(static_cast<int>(std::lround(share * kSteps)));
+  long filled = std::lround(share * bar_->width());
+  if (filled != filled_) {
+    filled_ = filled;
+    changed_ = true;
+  }
 }
 
 void QtWindow::setLabel(const Text& text) {
   if (!label_) return;
-  label_->setText(qstr(text));
+  QString next = qstr(text);
+  if (next == label_->text()) return;
+  changed_ = true;
+  label_->setText(next);
   // The label grows with its text from its top left corner, never below its design size.
   QSize hint = label_->sizeHint();
   label_->resize(std::max(hint.width(), labelMinimum_.width()),
@@ -175,8 +179,12 @@ void QtWindow::setLabel(const Text& text) {
 }
 
 void QtWindow::refresh() {
-  // At once: the generations that move the bar never return to the event loop.
-  if (widget_) widget_->repaint();
+  // At once: the generations that move the bar never return to the event loop. A
+  // repaint that would put the same pixels on the screen is skipped: a bar stepped after
+  // every ticket changes what is seen only every few hundred steps.
+  if (!widget_ || !changed_) return;
+  changed_ = false;
+  widget_->repaint();
 }
 
 void QtWindow::close() {

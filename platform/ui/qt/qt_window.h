@@ -63,6 +63,10 @@ class QtWindow : public Window {
   QFont font_;
   bool persistent_ = false;
   float min_ = 0, max_ = 100, value_ = 0;
+  // What refresh() must put on the screen: the bar's filled pixels, and whether the
+  // label, the surface or the bar changed since the last repaint.
+  long filled_ = -1;
+  bool changed_ = true;
 };
 
 // The built-in background of a window: a light strip with a frame, of the given size.
