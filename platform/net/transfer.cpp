@@ -56,6 +56,7 @@ void Transfer::begin(const Text& url, Mode mode) {
   body_ = {};
   read_ = 0;
   finalUrl_.clear();
+  redirected_ = false;
   error_.reset();
   sizeLimit_ = options_.sizeLimit;
   Request request{requestUrl(url), requestTimeout_, options_};
@@ -132,6 +133,7 @@ void Transfer::cancel() {
 }
 
 void Transfer::responseStarted(const std::string& statusLine) {
+  if (status_ >= 300 && status_ < 400) redirected_ = true;  // a response follows a redirect
   statusLine_ = statusLine;
   status_ = 0;
   // "HTTP/1.1 200 OK", "HTTP/2 200"

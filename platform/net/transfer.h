@@ -137,6 +137,8 @@ class Transfer {
   int statusCode() const { return status_; }
   // The URL last requested, after redirects ("" before any request ended).
   const std::string& finalUrl() const { return finalUrl_; }
+  // True when the last request followed at least one redirect.
+  bool redirected() const { return redirected_; }
   // The Content-Type header of the last response, parameters included
   // ("text/html; charset=gbk"); "" when it has none.
   std::string contentType() const;
@@ -193,6 +195,7 @@ class Transfer {
   std::vector<uint8_t> body_;
   size_t read_ = 0;  // bytes of body_ handed out by GetChunk
   std::string finalUrl_;
+  bool redirected_ = false;
   std::optional<Error> error_;
 };
 
