@@ -156,7 +156,8 @@ void RecordingPlatform::advance(int64_t ms) {
     ticks_ = std::max(ticks_, next);
     fireDueTimers();
   }
-  ticks_ = end;
+  // A handler that slept has moved the clock on already; it never goes back.
+  ticks_ = std::max(ticks_, end);
 }
 
 WatchId RecordingPlatform::watchFd(int fd, short events, std::function<void(short)> handler) {
