@@ -15,9 +15,29 @@ using qz::addL;
 using qz::modL;
 using qz::subL;
 
+namespace {
+
+// addL where it runs once a number: the same checks, without a call each time.
+inline int32_t addChecked(int32_t a, int32_t b) {
+  int32_t s;
+  if (__builtin_add_overflow(a, b, &s)) qz::raise(qz::err::kOverflow);
+  return s;
+}
+
+// Which of 0..63 the prime test passes, from the test itself: draws of these games hold
+// small numbers, and a look-up spares the divisions.
+const uint64_t kSmallPrimes = [] {
+  uint64_t mask = 0;
+  for (int32_t v = 0; v < 64; ++v)
+    if (isPrimeByTrialDivision(v)) mask |= uint64_t{1} << v;
+  return mask;
+}();
+
+}  // namespace
+
 int32_t sum(Numbers x) {
   int32_t s = 0;
-  for (int32_t v : x) s = addL(s, v);
+  for (int32_t v : x) s = addChecked(s, v);
   return s;
 }
 
@@ -88,7 +108,11 @@ int32_t remainderCount(Numbers x, int32_t r) {
 }
 
 int32_t primeCount(Numbers x) {
-  return static_cast<int32_t>(std::count_if(x.begin(), x.end(), isPrimeByTrialDivision));
+  int32_t n = 0;
+  for (int32_t v : x)
+    n += v >= 0 && v < 64 ? static_cast<int32_t>((kSmallPrimes >> v) & 1)
+                          : isPrimeByTrialDivision(v);
+  return n;
 }
 
 int32_t neighbourPairs(Numbers x) {
@@ -109,7 +133,7 @@ Runs consecutiveRuns(Numbers x) {
     if (length >= 2) ++r.atLeastTwo;
   };
   for (size_t k = 1; k < x.size(); ++k) {
-    if (x[k] == addL(x[k - 1], 1)) {
+    if (x[k] == addChecked(x[k - 1], 1)) {
       ++current;
     } else {
       record(current);

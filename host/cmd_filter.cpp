@@ -104,6 +104,12 @@ int runFilter(const std::vector<std::string>& argv) {
       .option("--limit", "N", "numbers above N are big (default: largest pool number / 2)")
       .option("--last", "NUMBERS", "the draw repeats and neighbours compare with: \"03 07 12\"")
       .option("--history", "FILE", "the last draw of a history file is the one to compare with")
+      .option("--game", "NAME",
+              "a preset game: its main zone is the pool and take, and how --history is read (" +
+                  qztools::gameNames() + "; not the digit games)")
+      .option("--second", "N", "--history: second-zone numbers per draw, the last N of a row")
+      .option("--second-pool", "A-B", "--history: the second-zone pool (default 1-16)")
+      .option("--encoding", "NAME", "--history: the file's encoding (default: detected)")
       .flag("--count", "print only the funnel, on stdout");
   addLangOption(p);
   for (const ConditionHelp& c : kConditions)
@@ -126,24 +132,40 @@ int runFilter(const std::vector<std::string>& argv) {
   p.expectPositional(0, 1);
 
   qztools::FilterGame game;
-  game.pool = parseNumberList(p.value("--pool").value_or("1-33"), "option --pool");
-  game.take = static_cast<int32_t>(p.intValue("--take", 1, 1000).value_or(6));
+  // The game --history is read as: the preset, or the pool's range and take with the
+  // second zone of --second and --second-pool.
+  qztools::Game historyGame;
+  if (const qztools::Game* preset =
+          presetOption(p, {"--pool", "--take", "--second", "--second-pool"})) {
+    if (preset->positional)
+      throw UsageError("option --game: " + preset->name +
+                       " draws digits by position, not combinations of a pool");
+    historyGame = *preset;
+    for (int32_t v = preset->smallest; v <= preset->largest; ++v) game.pool.push_back(v);
+    game.take = preset->take;
+  } else {
+    game.pool = parseNumberList(p.value("--pool").value_or("1-33"), "option --pool");
+    game.take = static_cast<int32_t>(p.intValue("--take", 1, 1000).value_or(6));
+    historyGame.smallest = *std::min_element(game.pool.begin(), game.pool.end());
+    historyGame.largest = *std::max_element(game.pool.begin(), game.pool.end());
+    historyGame.take = game.take;
+    secondZoneOptions(p, historyGame);
+  }
+  const std::string encoding = encodingOption(p);
   if (auto limit = p.intValue("--limit", INT32_MIN, INT32_MAX))
     game.limit = static_cast<int32_t>(*limit);
   if (p.has("--last") && p.has("--history")) throw UsageError("give --last or --history, not both");
+  for (const char* option : {"--second", "--second-pool", "--encoding"})
+    if (p.has(option) && !p.has("--history"))
+      throw UsageError(std::string("option ") + option + " describes the --history file");
+  if (p.value("--history") == "-" && !p.positional().empty() && p.positional()[0] == "-")
+    throw UsageError("the lines and --history cannot both be standard input");
   if (auto last = p.value("--last")) game.last = drawNumbers(*last, "option --last");
-  if (auto path = p.value("--history")) {
-    std::vector<int32_t>& pool = game.pool;
-    qztools::ReadOptions read;
-    read.game.smallest = *std::min_element(pool.begin(), pool.end());
-    read.game.largest = *std::max_element(pool.begin(), pool.end());
-    read.game.take = game.take;
-    try {
-      game.last = qztools::readHistory(readInput(*path), *path, read).draws.back().main;
-    } catch (const qztools::HistoryError& e) {
-      throw InputError(e.what());
-    }
-  }
+  if (auto path = p.value("--history"))
+    game.last =
+        readHistoryFile(*path, *path == "-" ? "standard input" : *path, historyGame, encoding)
+            .draws.back()
+            .main;
 
   // The conditions in the order of the command line.
   std::vector<std::pair<std::string, std::string>> conditions;
@@ -192,7 +214,7 @@ int runFilter(const std::vector<std::string>& argv) {
   } else {
     // Lines piped in and no '-': most likely meant to be filtered. A script or a remote
     // shell may leave standard input on a pipe as well, so it is a warning, not an error.
-    if (qz::standardInputIsRedirected())
+    if (qz::standardInputIsRedirected() && p.value("--history") != "-")
       std::fputs(
           "qz filter: warning: standard input is not read without '-'; filtering the "
           "generated combinations of --pool instead\n",

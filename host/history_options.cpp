@@ -60,58 +60,85 @@ qztools::Lang langOption(const ArgParser& p) {
   return lang;
 }
 
-qztools::Game gameOption(const ArgParser& p) {
-  if (auto name = p.value("--game")) {
-    const qztools::Game* g = qztools::findGame(*name);
-    if (!g)
-      throw UsageError("option --game: '" + *name + "' is not a preset (" + qztools::gameNames() +
-                       ")");
-    for (const char* other : {"--pool", "--take", "--second", "--second-pool"})
-      if (p.has(other))
-        throw UsageError(std::string("option ") + other + ": --game " + g->name +
-                         " sets the pools already");
-    return *g;
-  }
-  qztools::Game g;
-  if (auto pool = p.value("--pool")) parsePool(*pool, "--pool", g.smallest, g.largest);
+const qztools::Game* presetOption(const ArgParser& p, std::initializer_list<const char*> others) {
+  auto name = p.value("--game");
+  if (!name) return nullptr;
+  const qztools::Game* g = qztools::findGame(*name);
+  if (!g)
+    throw UsageError("option --game: '" + *name + "' is not a preset (" + qztools::gameNames() +
+                     ")");
+  for (const char* other : others)
+    if (p.has(other))
+      throw UsageError(std::string("option ") + other + ": --game " + g->name +
+                       " sets the pools already");
+  return g;
+}
+
+void secondZoneOptions(const ArgParser& p, qztools::Game& g) {
   if (auto pool = p.value("--second-pool"))
     parsePool(*pool, "--second-pool", g.secondSmallest, g.secondLargest);
-  g.take = static_cast<int32_t>(p.intValue("--take", 1, 1000).value_or(6));
   if (auto second = p.intValue("--second", 0, 1000)) g.secondTake = static_cast<int32_t>(*second);
+}
+
+qztools::Game gameOption(const ArgParser& p) {
+  if (const qztools::Game* g = presetOption(p, {"--pool", "--take", "--second", "--second-pool"}))
+    return *g;
+  qztools::Game g;
+  if (auto pool = p.value("--pool")) parsePool(*pool, "--pool", g.smallest, g.largest);
+  g.take = static_cast<int32_t>(p.intValue("--take", 1, 1000).value_or(6));
+  secondZoneOptions(p, g);
   return g;
+}
+
+std::string encodingOption(const ArgParser& p) {
+  std::string encoding = p.value("--encoding").value_or("");
+  if (!qztools::isKnownEncoding(encoding))
+    throw UsageError("option --encoding: '" + encoding + "' is not an encoding (" +
+                     qztools::encodingNames() + ")");
+  return encoding;
 }
 
 int32_t limitOption(const ArgParser& p, const qztools::Game& g) {
   return static_cast<int32_t>(p.intValue("--limit", -1, 1000000).value_or(g.largest / 2));
 }
 
+namespace {
+
+qztools::History readHistoryBytes(const std::string& bytes, const std::string& name,
+                                  const qztools::ReadOptions& o) {
+  qztools::History h;
+  try {
+    h = qztools::readHistory(bytes, name, o);
+  } catch (const qztools::HistoryError& e) {
+    throw InputError(e.what());
+  }
+  for (const std::string& w : h.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  return h;
+}
+
+}  // namespace
+
+qztools::History readHistoryFile(const std::string& path, const std::string& name,
+                                 const qztools::Game& game, const std::string& encoding) {
+  return readHistoryBytes(readInput(path), name, qztools::ReadOptions{game, encoding});
+}
+
 LoadedHistory loadHistory(const ArgParser& p, bool sampleWithoutFile) {
-  qztools::ReadOptions o;
-  o.game = gameOption(p);
-  o.encoding = p.value("--encoding").value_or("");
-  if (!qztools::isKnownEncoding(o.encoding))
-    throw UsageError("option --encoding: '" + o.encoding + "' is not an encoding (" +
-                     qztools::encodingNames() + ")");
+  const qztools::Game game = gameOption(p);
+  const std::string encoding = encodingOption(p);
   LoadedHistory loaded;
-  std::string bytes;
   if (p.positional().empty()) {
     if (!sampleWithoutFile) throw UsageError("missing the history FILE");
     loaded.source = {"the embedded sample", kSampleDescription,
                      "内置样例：520 期合成数据（6/33 + 1/16，由固定种子生成，不是真实开奖结果）"};
-    bytes = sampleHistoryCsv();
-  } else {
-    const std::string& path = p.positional()[0];
-    loaded.source.name = path == "-" ? "standard input" : path;
-    loaded.source.description = "draw history from " + loaded.source.name;
-    loaded.source.descriptionZh = "开奖数据：" + loaded.source.name;
-    bytes = readInput(path);
+    loaded.history = readHistoryBytes(sampleHistoryCsv(), loaded.source.name, {game, encoding});
+    return loaded;
   }
-  try {
-    loaded.history = qztools::readHistory(bytes, loaded.source.name, o);
-  } catch (const qztools::HistoryError& e) {
-    throw InputError(e.what());
-  }
-  for (const std::string& w : loaded.history.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  const std::string& path = p.positional()[0];
+  loaded.source.name = path == "-" ? "standard input" : path;
+  loaded.source.description = "draw history from " + loaded.source.name;
+  loaded.source.descriptionZh = "开奖数据：" + loaded.source.name;
+  loaded.history = readHistoryFile(path, loaded.source.name, game, encoding);
   return loaded;
 }
 

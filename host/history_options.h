@@ -3,6 +3,7 @@
 // --lang option, and reading the history they describe through the tools' reader.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "host/args.h"
@@ -34,6 +35,23 @@ qztools::Lang langOption(const ArgParser& p);
 // zone of 1-16 learnt from the rows, changed by --pool, --take, --second, --second-pool.
 // UsageError for a malformed option or --game given with one of the others.
 qztools::Game gameOption(const ArgParser& p);
+
+// The --game preset, or nullptr when --game is absent. UsageError for a name that is no
+// preset, or --game given with one of `others` (the options that describe pools).
+const qztools::Game* presetOption(const ArgParser& p, std::initializer_list<const char*> others);
+
+// Sets the second zone of g from --second and --second-pool, where given.
+void secondZoneOptions(const ArgParser& p, qztools::Game& g);
+
+// --encoding: "" (detect) or an encoding the reader knows; UsageError for another.
+std::string encodingOption(const ArgParser& p);
+
+// Reads the history in the file `path` ("-": standard input; `name` in messages) as the
+// draws of `game`, decoded from `encoding` ("" detects it). Warnings of the reader go to
+// stderr. Throws InputError for bad data and the file layer's run-time error for a
+// file that cannot be read.
+qztools::History readHistoryFile(const std::string& path, const std::string& name,
+                                 const qztools::Game& game, const std::string& encoding);
 
 struct LoadedHistory {
   qztools::History history;

@@ -82,6 +82,26 @@ TEST(QzFilter, ReadsNumbersInAnyOrderAndKeepsTheLineAsGiven) {
   Outcome fromHistory = qz("filter - --history " + history + " --repeats 2 --neighbours 1..",
                            " 03 08 12 20 27 33\\n 03 05 12 20 27 33\\n");
   EXPECT_EQ(fromHistory.out, last.out) << fromHistory.err;
+  // A file as the games publish it, newest first and with the blue number in a column
+  // of its own, read as --game or --second say.
+  const std::string published = dir.write("ssq.csv",
+                                          "期号,红1,红2,红3,红4,红5,红6,蓝\n"
+                                          "2024002,31,07,12,03,25,18,09\n"
+                                          "2024001,01,02,03,04,05,06,07\n");
+  for (const char* how : {" --game ssq", " --second 1 --second-pool 1-16"}) {
+    Outcome r = qz("filter - --history " + published + how + " --repeats 2 --neighbours 1..",
+                   " 03 08 12 20 27 33\n 03 05 12 20 27 33\n");
+    EXPECT_EQ(r.out, last.out) << how << ": " << r.err;
+  }
+  Outcome unmarked = qz("filter - --history " + published + " --repeats 2", "");
+  EXPECT_EQ(unmarked.status, 1);
+  EXPECT_EQ(unmarked.err,
+            "error: line 2: expected 6 main-zone numbers, found 7 (in " + published + ")\n");
+  // The history on standard input, the lines generated.
+  Outcome piped =
+      qz("filter --history - --game ssq --count --repeats 6", "2024001,03,07,12,18,25,31,09\n");
+  EXPECT_EQ(piped.err, "");
+  EXPECT_NE(piped.out.find("  lines out         1\n"), std::string::npos) << piped.out;
   Outcome empty = qz("filter --history " + dir.write("empty.csv", "# nothing\n") + " --count");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err.rfind("error: ", 0), 0u) << empty.err;
@@ -181,6 +201,12 @@ TEST(QzFilter, BadOptionsAreUsageErrors) {
            "filter --repeats 1",      // no last draw
            "filter --last '1 2 x'",   //
            "filter --last 1 --history h",
+           "filter - --history -",        // both on standard input
+           "filter --game 3d",            // digits by position
+           "filter --game nope",          //
+           "filter --game ssq --take 5",  // the preset sets it
+           "filter --second 1",           // no --history to describe
+           "filter --history h --encoding x",
            "filter --take 0",            //
            "filter --take 34",           //
            "filter --pool 1-5,5",        // a repeat
