@@ -240,12 +240,16 @@ TEST_F(WebTest, KeysChooseTablesAndFiles) {
 }
 
 // Of the "Web-2-0001".."Web-2-0016" pages, the first, third, fifth... to finish are
-// written (with the last table), the others not; all end "3".
+// written (with the last table, or nothing when there is no second one), the others
+// not; all end "3".
 TEST_F(WebTest, Web2KeysWriteEveryOtherPage) {
   std::vector<Row> rows;
   for (int r = 1; r <= 5; ++r) {
     std::string n = std::to_string(r);
-    server_.route("/w" + n, page(tablesOf({"first", "second", ("third " + n).c_str()}), "w" + n));
+    // The fifth page holds one table only: its text is empty.
+    server_.route("/w" + n, page(r == 5 ? tablesOf({"only"})
+                                        : tablesOf({"first", "second", ("third " + n).c_str()}),
+                                 "w" + n));
     rows.push_back({n, "Web-2-000" + n, url("/w" + n), "1"});
   }
   give(rows);
@@ -259,7 +263,7 @@ TEST_F(WebTest, Web2KeysWriteEveryOtherPage) {
   EXPECT_EQ(result("2org.dll"), "<none>");
   EXPECT_EQ(result("3org.dll"), "Web-2-0003(=)third 3");
   EXPECT_EQ(result("4org.dll"), "<none>");
-  EXPECT_EQ(result("5org.dll"), "Web-2-0005(=)third 5");
+  EXPECT_EQ(result("5org.dll"), "Web-2-0005(=)");
 }
 
 TEST_F(WebTest, FileNumber2019SleepsOnceAndTicksAreNotReplayed) {
