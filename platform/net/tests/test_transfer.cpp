@@ -210,6 +210,9 @@ void capAddressSpace(rlim_t headroom) {
 // address space is capped just above its use (a server thread's stack fits, 48
 // megabytes of body do not).
 TEST_F(TransferTest, MemoryRunningOutIsError7) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator fails on its own under an address-space cap";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Route announcing = Route::text("only this");
   announcing.announcedLength = uint64_t{200} << 20;
