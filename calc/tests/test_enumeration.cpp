@@ -129,9 +129,10 @@ TEST_F(Streams, OnlyKeptCombinationsAreWritten) {
   EXPECT_NE(actual.find(" 01 04 07\n"), std::string::npos);
 }
 
-// PaiLieNew's tickets against the streamed ones over random pools, exclusion lists,
-// lengths and separators, errors included: the same lines before the same error.
-TEST_F(Streams, TicketsEqualPaiLieNew) {
+// PaiLieNew's tickets (and PaiLie's, one space apart and from 3 numbers on) against the
+// streamed ones over random pools, exclusion lists, lengths and separators, errors
+// included: the same lines before the same error.
+TEST_F(Streams, TicketsEqualPaiLieNewAndPaiLie) {
   std::mt19937 rng(5);
   const std::vector<qz::Text> pieces = {u"0", u"1", u"2", u"3", u"-1", u"7", u"2.5", u"x", u""};
   for (int round = 0; round < 1500; ++round) {
@@ -172,6 +173,18 @@ TEST_F(Streams, TicketsEqualPaiLieNew) {
     }
     ASSERT_EQ(actualError, expectedError) << "round " << round;
     ASSERT_EQ(out, joined(array)) << "round " << round;
+    if (sep == u" " && length >= 3) {
+      auto plainLimits = texts(lists);
+      qz::SafeArray<qz::Text> plain;
+      int32_t plainLength = length, plainError = 0;
+      try {
+        PaiLie(input, plainLength, plainLimits, plain);
+      } catch (const qz::Error& e) {
+        plainError = e.number();
+      }
+      ASSERT_EQ(plainError, expectedError) << "round " << round;
+      ASSERT_EQ(joined(plain), out) << "round " << round;
+    }
     if (!expectedError) {
       auto lines = plan.lines<char>(qz::toUtf8(sep));
       ASSERT_EQ(lines.count(), static_cast<uint64_t>(array.ubound())) << "round " << round;
