@@ -27,7 +27,7 @@ const char* const kHistoryFormatHelp =
     "history files: one draw per line: the period, a date if you have one (2024-01-02,\n"
     "2024/1/2, 2024.1.2 or 2024年1月2日, anywhere on the line), the main-zone numbers,\n"
     "then '+' or '|' and the second-zone numbers (or --second N: the last N numbers;\n"
-    "or a header column named 蓝球/后区/blue/back/second). Fields are separated by\n"
+    "or a header column named 蓝球/蓝/后区/blue/back/second). Fields are separated by\n"
     "commas (also ，and 、), tabs, semicolons or spaces; one field may hold all the\n"
     "numbers (\"01 02 03 04 05 06\"). A first line without numbers is a header; '#'\n"
     "starts a comment. UTF-8, UTF-16 with a byte-order mark and GBK/GB18030 are\n"

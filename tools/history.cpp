@@ -179,8 +179,8 @@ bool isSeparator(std::string_view t) {
 
 // A header column that names the second zone: "blue", "蓝球", "后区2", "back_1", ...
 bool namesSecondZone(std::string_view name) {
-  static constexpr std::string_view kNames[] = {"second", "blue", "back", "special",
-                                                "蓝球",   "篮球", "后区", "特别号"};
+  static constexpr std::string_view kNames[] = {"second", "blue", "back", "special", "蓝球",
+                                                "篮球",   "蓝",   "篮",   "后区",    "特别号"};
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -357,7 +357,11 @@ History readHistory(std::string_view bytes, const std::string& name, const ReadO
     const int32_t secondCount = static_cast<int32_t>(numbers.size() - split);
     if (mainCount != game.take)
       in.fail("expected " + countOf(game.take, "main-zone number") + ", found " +
-              std::to_string(mainCount));
+              std::to_string(mainCount) +
+              (mainCount > game.take && !separator && !secondColumn && !trailingSecond
+                   ? "; a second zone needs '+' or '|' before it, a column named like 蓝球 "
+                     "or blue, or its count (--second N)"
+                   : ""));
     if (!game.secondTake) game.secondTake = secondCount;
     if (secondCount != *game.secondTake)
       in.fail("expected " + countOf(*game.secondTake, "second-zone number") + ", found " +

@@ -64,7 +64,8 @@ struct ReadOptions {
 // 2024/1/2, 2024.1.2 or 2024年1月2日 is the date, wherever it stands. The rest are the
 // numbers: the main zone, then the second zone after a "+" or "|" (in a field of its
 // own or inside one, as in "06+07"), or from the header column named as a second zone
-// (second, blue, back, special, 蓝球, 篮球, 后区, 特别号 — also with a number after it),
+// (second, blue, back, special, 蓝球, 篮球, 蓝, 篮, 后区, 特别号 — also with a number
+// after it),
 // or the last game.secondTake numbers when that is set. Without any of these a row is
 // all main zone, and the first row fixes how many second-zone numbers every row has.
 // The first non-blank row is a header, and skipped, when none of its fields is a whole
@@ -74,6 +75,9 @@ struct ReadOptions {
 //   'x' is not a number | 'x' is not a valid date | the period is empty
 //   more than one date | more than one zone separator ('+' or '|')
 //   expected 6 main-zone numbers, found 5 | expected 1 second-zone number, found 0
+//   (found more main-zone numbers with no second zone marked: "...; a second zone
+//   needs '+' or '|' before it, a column named like 蓝球 or blue, or its count
+//   (--second N)")
 //   main-zone number 34 is outside the pool 1-33 (second-zone likewise)
 //   main-zone number 7 is repeated (not for positional games)
 //   the second-zone number 7 is also a main-zone number (secondFromMainPool)

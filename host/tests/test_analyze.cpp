@@ -128,7 +128,9 @@ TEST_F(Files, BadInputNamesTheLine) {
        "error: line 2: main-zone number 34 is outside the pool 1-33"},
       {"1,00,02,03\n", "--take 3", "error: line 1: main-zone number 00 is outside the pool 1-33"},
       {"1,01,02\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 2"},
-      {"1,01,02,03,04\n", "--take 3", "error: line 1: expected 3 main-zone numbers, found 4"},
+      {"1,01,02,03,04\n", "--take 3",
+       "error: line 1: expected 3 main-zone numbers, found 4; a second zone needs '+' or '|' "
+       "before it, a column named like 蓝球 or blue, or its count (--second N)"},
       {"1,01,02,03,+,17\n", "--take 3",
        "error: line 1: second-zone number 17 is outside the pool 1-16"},
       {"1,1,2,3,+,1\n2,1,2,3\n", "--take 3",

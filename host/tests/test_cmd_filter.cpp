@@ -83,20 +83,23 @@ TEST(QzFilter, ReadsNumbersInAnyOrderAndKeepsTheLineAsGiven) {
                            " 03 08 12 20 27 33\\n 03 05 12 20 27 33\\n");
   EXPECT_EQ(fromHistory.out, last.out) << fromHistory.err;
   // A file as the games publish it, newest first and with the blue number in a column
-  // of its own, read as --game or --second say.
+  // of its own: its header names the zone, and --game or --second say the same.
   const std::string published = dir.write("ssq.csv",
                                           "期号,红1,红2,红3,红4,红5,红6,蓝\n"
                                           "2024002,31,07,12,03,25,18,09\n"
                                           "2024001,01,02,03,04,05,06,07\n");
-  for (const char* how : {" --game ssq", " --second 1 --second-pool 1-16"}) {
+  for (const char* how : {"", " --game ssq", " --second 1 --second-pool 1-16"}) {
     Outcome r = qz("filter - --history " + published + how + " --repeats 2 --neighbours 1..",
                    " 03 08 12 20 27 33\n 03 05 12 20 27 33\n");
     EXPECT_EQ(r.out, last.out) << how << ": " << r.err;
   }
-  Outcome unmarked = qz("filter - --history " + published + " --repeats 2", "");
+  const std::string bare = dir.write("bare.csv", "2024001,01,02,03,04,05,06,07\n");
+  Outcome unmarked = qz("filter - --history " + bare + " --repeats 2", "");
   EXPECT_EQ(unmarked.status, 1);
   EXPECT_EQ(unmarked.err,
-            "error: line 2: expected 6 main-zone numbers, found 7 (in " + published + ")\n");
+            "error: line 1: expected 6 main-zone numbers, found 7; a second zone needs '+' or "
+            "'|' before it, a column named like 蓝球 or blue, or its count (--second N) (in " +
+                bare + ")\n");
   // The history on standard input, the lines generated.
   Outcome piped =
       qz("filter --history - --game ssq --count --repeats 6", "2024001,03,07,12,18,25,31,09\n");
