@@ -1,10 +1,14 @@
 // qz analyze on real-life files, qz omission, qz trend and qz glossary from the outside:
 // drawn order, newest-first and dated files, digit games, Chinese headers, and the
-// per-number table against a reference computed here from the sample history.
+// per-number table and the trend chart against references computed here from the
+// sample history.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,21 +165,34 @@ TEST_F(HistoryCommands, OmissionOfAHandWorkedHistory) {
             "前区     6         0      0     0.00%         5         5      5.00      2.00  冷");
 }
 
-// The sample history's per-number table against a literal walk over each number's gaps.
-TEST_F(HistoryCommands, OmissionOfTheSampleAgreesWithAReference) {
-  Outcome sample = runQz("analyze --print-sample");
+// The draws of the embedded sample, oldest first: main zone and second zone.
+struct SampleDraws {
   std::vector<std::vector<int>> mains, seconds;
+};
+
+SampleDraws sampleDraws() {
+  SampleDraws s;
+  Outcome sample = runQz("analyze --print-sample");
   for (const std::string& l : lines(sample.out)) {
     if (l.empty() || l[0] == '#') continue;
     std::vector<std::string> f;
     std::stringstream in(l);
     for (std::string x; std::getline(in, x, ',');) f.push_back(x);
-    ASSERT_EQ(f.size(), 10u) << l;
+    EXPECT_EQ(f.size(), 10u) << l;
+    if (f.size() != 10u) continue;
     std::vector<int> m;
     for (size_t k = 2; k < 8; ++k) m.push_back(std::stoi(f[k]));
-    mains.push_back(m);
-    seconds.push_back({std::stoi(f[9])});
+    s.mains.push_back(m);
+    s.seconds.push_back({std::stoi(f[9])});
   }
+  return s;
+}
+
+// The sample history's per-number table against a literal walk over each number's gaps.
+TEST_F(HistoryCommands, OmissionOfTheSampleAgreesWithAReference) {
+  const SampleDraws sample = sampleDraws();
+  const auto& mains = sample.mains;
+  const auto& seconds = sample.seconds;
   const int n = static_cast<int>(mains.size());
   ASSERT_EQ(n, 520);
   std::vector<std::string> want;
@@ -219,6 +236,83 @@ TEST_F(HistoryCommands, OmissionOfTheSampleAgreesWithAReference) {
   Outcome r = runQz("omission --window 30,100 --format json");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(lines(r.out), want);
+}
+
+// Every cell and figure of the sample's trend chart against the definitions: a hit, or
+// the draws since the number's last hit (a number not yet seen at the i-th draw shows
+// i); sum, span and AC of the main zone with their means over the last five draws.
+TEST_F(HistoryCommands, TrendOfTheSampleAgreesWithAReference) {
+  const SampleDraws sample = sampleDraws();
+  const int n = static_cast<int>(sample.mains.size());
+  ASSERT_EQ(n, 520);
+  Outcome r = runQz("trend --last 520 --ma 5 --color never --wide");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> rows;
+  for (const std::string& l : lines(r.out))
+    if (l.rfind("S0", 0) == 0) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 520u);
+
+  // The cells of a block "   3 *07  12 ...": a starred number or an omission each.
+  auto cellsOf = [](const std::string& block) {
+    std::vector<std::string> cells;
+    std::stringstream in(block);
+    for (std::string cell; in >> cell;) cells.push_back(cell);
+    return cells;
+  };
+  auto expectedCell = [](const std::vector<std::vector<int>>& draws, int i, int number) {
+    const auto& d = draws[static_cast<size_t>(i)];
+    char text[16];
+    if (std::count(d.begin(), d.end(), number)) {
+      std::snprintf(text, sizeof text, "*%02d", number);
+      return std::string(text);
+    }
+    int last = -1;
+    for (int j = 0; j < i; ++j) {
+      const auto& e = draws[static_cast<size_t>(j)];
+      if (std::count(e.begin(), e.end(), number)) last = j;
+    }
+    return std::to_string(last < 0 ? i + 1 : i - last);
+  };
+  std::vector<double> sums, spans, acs;
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(rows[static_cast<size_t>(i)]);
+    std::vector<std::string> blocks;
+    std::stringstream in(rows[static_cast<size_t>(i)]);
+    for (std::string b; std::getline(in, b, '|');) blocks.push_back(b);
+    ASSERT_EQ(blocks.size(), 4u);
+    const auto main = cellsOf(blocks[1]);
+    const auto second = cellsOf(blocks[2]);
+    ASSERT_EQ(main.size(), 33u);
+    ASSERT_EQ(second.size(), 16u);
+    for (int v = 1; v <= 33; ++v)
+      ASSERT_EQ(main[static_cast<size_t>(v - 1)], expectedCell(sample.mains, i, v)) << v;
+    for (int v = 1; v <= 16; ++v)
+      ASSERT_EQ(second[static_cast<size_t>(v - 1)], expectedCell(sample.seconds, i, v)) << v;
+
+    const std::vector<int>& d = sample.mains[static_cast<size_t>(i)];
+    std::vector<int> differences;
+    for (size_t a = 0; a < d.size(); ++a)
+      for (size_t b = a + 1; b < d.size(); ++b) differences.push_back(std::abs(d[a] - d[b]));
+    std::sort(differences.begin(), differences.end());
+    const auto distinct = std::unique(differences.begin(), differences.end()) - differences.begin();
+    sums.push_back(std::accumulate(d.begin(), d.end(), 0));
+    spans.push_back(*std::max_element(d.begin(), d.end()) - *std::min_element(d.begin(), d.end()));
+    acs.push_back(static_cast<double>(distinct) - 5);
+    auto mean = [&](const std::vector<double>& v) {
+      const size_t from = v.size() > 5 ? v.size() - 5 : 0;
+      return std::accumulate(v.begin() + static_cast<long>(from), v.end(), 0.0) /
+             static_cast<double>(v.size() - from);
+    };
+    std::stringstream figures(blocks[3]);
+    double sum, sumMa, span, spanMa, ac, acMa;
+    ASSERT_TRUE(figures >> sum >> sumMa >> span >> spanMa >> ac >> acMa);
+    EXPECT_EQ(sum, sums.back());
+    EXPECT_EQ(span, spans.back());
+    EXPECT_EQ(ac, acs.back());
+    EXPECT_NEAR(sumMa, mean(sums), 0.05 + 1e-9);
+    EXPECT_NEAR(spanMa, mean(spans), 0.05 + 1e-9);
+    EXPECT_NEAR(acMa, mean(acs), 0.05 + 1e-9);
+  }
 }
 
 TEST_F(HistoryCommands, TrendOnTheTerminalAndAsSvg) {
