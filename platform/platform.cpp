@@ -6,6 +6,7 @@
 
 #include "platform/automation/error.h"
 #include "platform/paths.h"
+#include "platform/ui/control.h"
 
 namespace qz {
 
@@ -24,6 +25,11 @@ Platform& Platform::current() {
 
 Platform* Platform::install(Platform* p) {
   return g_current.exchange(p, std::memory_order_acq_rel);
+}
+
+std::unique_ptr<ui::ControlWindow> PlatformWrapper::createControlWindow(double width,
+                                                                        double height) {
+  return target_.createControlWindow(width, height);
 }
 
 void Platform::atomicReplace(const std::string& path, std::string_view data) {

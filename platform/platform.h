@@ -30,8 +30,13 @@
 
 #include "platform/automation/date.h"
 #include "platform/automation/text.h"
+#include "platform/ui/handles.h"
 
 namespace qz {
+
+namespace ui {
+class ControlWindow;
+}
 
 // MsgBox styles and answers, as VB numbers them.
 namespace msgbox {
@@ -60,6 +65,9 @@ struct FontSpec {
   double points = 9.0;
   int charset = 0;  // 134: GB2312
   bool bold = false;
+  bool italic = false, underline = false, strikethrough = false;
+  int16_t weight = 400;  // 1..1000; bold fonts carry 700 (ui::StdFont keeps both in step)
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
 // What a window holds. Every window has a persistent drawing surface; a progress bar
@@ -84,6 +92,10 @@ class Window {
   Window& operator=(const Window&) = delete;
   virtual ~Window() = default;
 
+  // The window handle: a number from the handle table (never 0), fixed for the
+  // window's life.
+  int32_t hwnd() const { return handle_.get(); }
+
   // Moves the window; twips from the screen's top left corner.
   virtual void move(double left, double top) = 0;
   // Turns on drawing that survives repaints (VB's AutoRedraw).
@@ -104,6 +116,9 @@ class Window {
   virtual void refresh() = 0;
   // Closes the window; later calls do nothing.
   virtual void close() = 0;
+
+ private:
+  ui::HandleHolder handle_;
 };
 
 // A file opened for writing from its start.
@@ -213,6 +228,20 @@ class Platform {
   }
   // Creates a hidden window; the caller owns it. Never fails short of memory.
   virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec) = 0;
+
+  // ---- Controls (the UI backend's part; platform/ui/control.h) ----
+
+  // Creates a hidden child window for a control, width by height twips, with a
+  // persistent surface cleared to its back colour; the caller owns it. Never fails short
+  // of memory.
+  virtual std::unique_ptr<ui::ControlWindow> createControlWindow(double width, double height) = 0;
+  // Sends the mouse's input to the window with this handle, wherever the mouse goes,
+  // until releaseCapture or another setCapture. An unknown handle is ignored.
+  virtual void setCapture(int32_t hwnd) = 0;
+  // Ends any capture; nothing happens when none is held.
+  virtual void releaseCapture() = 0;
+  // The handle of the window holding the capture, or 0.
+  virtual int32_t capturedWindow() = 0;
 
   // ---- Files ----
   // Paths are UTF-8. Failures raise the VB file errors: 53 file not found, 76 path not
@@ -333,6 +362,10 @@ class PlatformWrapper : public Platform {
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override {
     return target_.createWindow(spec);
   }
+  std::unique_ptr<ui::ControlWindow> createControlWindow(double width, double height) override;
+  void setCapture(int32_t hwnd) override { target_.setCapture(hwnd); }
+  void releaseCapture() override { target_.releaseCapture(); }
+  int32_t capturedWindow() override { return target_.capturedWindow(); }
   bool fileExists(const std::string& path) override { return target_.fileExists(path); }
   std::string readFile(const std::string& path, bool createIfMissing) override {
     return target_.readFile(path, createIfMissing);

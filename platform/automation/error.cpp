@@ -64,6 +64,8 @@ Text standardDescription(int number) {
              u"object";
     case 457:
       return u"This key is already associated with an element of this collection";
+    case 481:
+      return u"Invalid picture";
     case 35761:
       return u"Request timed out";
     default:

@@ -22,11 +22,13 @@ inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
 inline constexpr int kObjectNotSet = 91;
+inline constexpr int kInvalidPropertyValue = 380;
 inline constexpr int kCantCreateObject = 429;
 inline constexpr int kNotSupported = 438;
 inline constexpr int kArgNotOptional = 449;
 inline constexpr int kWrongArgCount = 450;
 inline constexpr int kDuplicateKey = 457;
+inline constexpr int kInvalidPicture = 481;
 inline constexpr int kRequestTimedOut = 35761;
 }  // namespace err
 

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/handles.h"
+#include "platform/ui/headless/headless_control.h"
+#include "platform/ui/picture.h"
+
 namespace qz::testing {
 
 namespace {
@@ -12,6 +16,57 @@ std::string num(double v) {
   std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
 }
+
+std::string hex(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", v);
+  return buf;
+}
+
+class RecordingSurface : public ui::HeadlessSurface {
+ public:
+  RecordingSurface(RecordingPlatform& p, double width, double height)
+      : HeadlessSurface(width, height), p_(p) {}
+  void paintPicture(const ui::StdPicture& picture, double x, double y, double width,
+                    double height) override {
+    p_.record("surface.paint " + std::to_string(picture.Handle()) + " " + num(x) + "," + num(y) +
+              " " + num(width) + "x" + num(height));
+    HeadlessSurface::paintPicture(picture, x, y, width, height);
+  }
+  void print(const Text& text) override {
+    std::string f = "font " + toUtf8(font.name) + " " + num(font.points);
+    if (font.bold) f += " bold";
+    if (font.italic) f += " italic";
+    if (font.underline) f += " underline";
+    if (font.strikethrough) f += " strikethrough";
+    p_.record("surface.print " + toUtf8(text) + " @" + num(currentX) + "," + num(currentY) +
+              " color " + hex(foreColor) + " " + f);
+    HeadlessSurface::print(text);
+  }
+  void clear() override {
+    p_.record("surface.clear");
+    HeadlessSurface::clear();
+  }
+  void refresh() override { p_.record("surface.refresh"); }
+
+ private:
+  RecordingPlatform& p_;
+};
+
+class RecordingControlWindow : public ui::HeadlessControlWindow {
+ public:
+  RecordingControlWindow(RecordingPlatform& p, double width, double height)
+      : HeadlessControlWindow(std::make_unique<RecordingSurface>(p, width, height)), p_(p) {
+    p_.record("control.create " + num(width) + "x" + num(height));
+  }
+  void resize(double width, double height) override {
+    p_.record("control.resize " + num(width) + "x" + num(height));
+    HeadlessControlWindow::resize(width, height);
+  }
+
+ private:
+  RecordingPlatform& p_;
+};
 
 class RecordingWindow : public Window {
  public:
@@ -228,6 +283,21 @@ int RecordingPlatform::messageBox(const Text& text, const Text& title, int style
 
 std::unique_ptr<Window> RecordingPlatform::createWindow(const WindowSpec&) {
   return std::make_unique<RecordingWindow>(*this);
+}
+
+std::unique_ptr<ui::ControlWindow> RecordingPlatform::createControlWindow(double width,
+                                                                          double height) {
+  return std::make_unique<RecordingControlWindow>(*this, width, height);
+}
+
+void RecordingPlatform::setCapture(int32_t hwnd) {
+  record("setCapture " + std::to_string(hwnd));
+  if (ui::handleInUse(hwnd)) captured_ = hwnd;
+}
+
+void RecordingPlatform::releaseCapture() {
+  record("releaseCapture");
+  captured_ = 0;
 }
 
 void RecordingPlatform::shellOpen(const std::string& path) {

@@ -22,6 +22,12 @@ class RecordingPlatform : public PlatformWrapper {
   // "messageBox 提示|text|64", "window.create", "window.min 1", "window.max 3",
   // "window.value 2", "window.label 67%", "window.refresh", "window.close",
   // "shellOpen PATH", "runProgram ARGV0|FOLDER", "verifySignature PUBLISHER". UTF-8.
+  // Controls: "control.create 4800x2010", "control.resize W x H", "setCapture HWND",
+  // "releaseCapture", and their surfaces' drawing: "surface.clear",
+  // "surface.paint HANDLE X,Y WxH", "surface.print TEXT @X,Y color 0x80000012 font 宋体 9
+  // [bold] [italic] [underline] [strikethrough]", "surface.refresh" (measures are not
+  // recorded). A control window is the headless one (ui::HeadlessControlWindow, whose
+  // surface keeps pixels and printed texts) with its surface's calls recorded.
   const std::vector<std::string>& events() const { return events_; }
   std::vector<std::string> eventsStartingWith(const std::string& prefix) const;
   size_t count(const std::string& event) const;
@@ -57,6 +63,10 @@ class RecordingPlatform : public PlatformWrapper {
   WatchId watchFd(int fd, short events, std::function<void(short)> handler) override;
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+  std::unique_ptr<ui::ControlWindow> createControlWindow(double width, double height) override;
+  void setCapture(int32_t hwnd) override;
+  void releaseCapture() override;
+  int32_t capturedWindow() override { return captured_; }
 
   // Verdicts verifySignature returns, first to last; once they run out it asks the
   // wrapped platform (the real check).
@@ -97,6 +107,7 @@ class RecordingPlatform : public PlatformWrapper {
   int32_t throttleSetting_ = -1;
   bool manual_ = false;
   uint64_t ioEvents_ = 0;  // watched I/O handled so far (manual clock)
+  int32_t captured_ = 0;
 };
 
 }  // namespace qz::testing

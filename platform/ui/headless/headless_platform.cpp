@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/ui/handles.h"
+#include "platform/ui/headless/headless_control.h"
 #include "platform/ui/headless/terminal_window.h"
 
 namespace qz {
@@ -25,6 +27,15 @@ int HeadlessPlatform::messageBox(const Text& text, const Text& title, int style)
 std::unique_ptr<Window> HeadlessPlatform::createWindow(const WindowSpec& spec) {
   return std::make_unique<TerminalWindow>(spec, isatty(STDERR_FILENO) ? stderr : nullptr,
                                           [this] { return tickMs(); });
+}
+
+std::unique_ptr<ui::ControlWindow> HeadlessPlatform::createControlWindow(double width,
+                                                                         double height) {
+  return std::make_unique<ui::HeadlessControlWindow>(width, height);
+}
+
+void HeadlessPlatform::setCapture(int32_t hwnd) {
+  if (ui::handleInUse(hwnd)) captured_ = hwnd;
 }
 
 Platform& Platform::standard() {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/handles.h"
+#include "platform/ui/headless/headless_control.h"
 #include "platform/ui/headless/headless_platform.h"
 #include "platform/ui/headless/terminal_window.h"
 #include "platform/ui/qt/qt_window.h"
@@ -242,6 +244,14 @@ int QtPlatform::messageBox(const Text& text, const Text& title, int style) {
 std::unique_ptr<Window> QtPlatform::createWindow(const WindowSpec& spec) {
   if (!onGuiThread()) return offThread().createWindow(spec);
   return std::make_unique<QtWindow>(*this, spec);
+}
+
+std::unique_ptr<ui::ControlWindow> QtPlatform::createControlWindow(double width, double height) {
+  return std::make_unique<ui::HeadlessControlWindow>(width, height);
+}
+
+void QtPlatform::setCapture(int32_t hwnd) {
+  if (ui::handleInUse(hwnd)) captured_ = hwnd;
 }
 
 double QtPlatform::twipsPerPixel() const {

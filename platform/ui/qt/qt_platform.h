@@ -40,6 +40,12 @@ class QtPlatform : public PosixPlatform {
   void unwatchFd(WatchId id) override;
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+  // Controls draw in memory, as on the terminal backend, until their widget is written;
+  // the capture is kept as a window handle.
+  std::unique_ptr<ui::ControlWindow> createControlWindow(double width, double height) override;
+  void setCapture(int32_t hwnd) override;
+  void releaseCapture() override { captured_ = 0; }
+  int32_t capturedWindow() override { return captured_; }
 
   // True on the thread that created the platform.
   bool onGuiThread() const;
@@ -79,6 +85,7 @@ class QtPlatform : public PosixPlatform {
   int64_t nextId_ = 1;
   std::exception_ptr pending_;
   int suspended_ = 0;
+  int32_t captured_ = 0;
 };
 
 // The font asked for, or when its family is not installed, an installed font that
