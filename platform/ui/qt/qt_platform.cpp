@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/handles.h"
-#include "platform/ui/headless/headless_control.h"
 #include "platform/ui/headless/headless_platform.h"
 #include "platform/ui/headless/terminal_window.h"
+#include "platform/ui/qt/qt_control.h"
 #include "platform/ui/qt/qt_window.h"
 
 namespace qz {
@@ -247,11 +246,41 @@ std::unique_ptr<Window> QtPlatform::createWindow(const WindowSpec& spec) {
 }
 
 std::unique_ptr<ui::ControlWindow> QtPlatform::createControlWindow(double width, double height) {
-  return std::make_unique<ui::HeadlessControlWindow>(width, height);
+  if (!onGuiThread()) return offThread().createControlWindow(width, height);
+  return std::make_unique<QtControlWindow>(*this, width, height);
+}
+
+void QtPlatform::addControlWindow(int32_t hwnd, QtControlWindow* window) {
+  controls_[hwnd] = window;
+}
+
+void QtPlatform::removeControlWindow(int32_t hwnd) {
+  controls_.erase(hwnd);
+  if (captured_ == hwnd) captured_ = 0;
 }
 
 void QtPlatform::setCapture(int32_t hwnd) {
-  if (ui::handleInUse(hwnd)) captured_ = hwnd;
+  if (!onGuiThread()) return offThread().setCapture(hwnd);
+  auto it = controls_.find(hwnd);
+  if (it == controls_.end()) return;
+  releaseCapture();
+  // Qt grabs only a visible widget; an invisible one holds the capture as a handle alone.
+  if (ControlWidget* w = it->second->widget(); w && w->isVisible()) w->grabMouse();
+  captured_ = hwnd;
+}
+
+void QtPlatform::releaseCapture() {
+  if (!onGuiThread()) return offThread().releaseCapture();
+  if (captured_ == 0) return;
+  auto it = controls_.find(captured_);
+  if (it != controls_.end())
+    if (ControlWidget* w = it->second->widget(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
+  captured_ = 0;
+}
+
+int32_t QtPlatform::capturedWindow() {
+  if (!onGuiThread()) return offThread().capturedWindow();
+  return captured_;
 }
 
 double QtPlatform::twipsPerPixel() const {

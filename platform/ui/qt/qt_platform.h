@@ -17,11 +17,14 @@
 #include <memory>
 
 #include "platform/os/posix_platform.h"
+#include "platform/ui/control.h"
 
 class QApplication;
 class QFont;
 
 namespace qz {
+
+class QtControlWindow;
 
 class QtPlatform : public PosixPlatform {
  public:
@@ -40,12 +43,12 @@ class QtPlatform : public PosixPlatform {
   void unwatchFd(WatchId id) override;
   int messageBox(const Text& text, const Text& title, int style) override;
   std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
-  // Controls draw in memory, as on the terminal backend, until their widget is written;
-  // the capture is kept as a window handle.
+  // A control's window is a widget (QtControlWindow::widget()) that the host places on
+  // its own window; capture is Qt's mouse grab of that widget.
   std::unique_ptr<ui::ControlWindow> createControlWindow(double width, double height) override;
   void setCapture(int32_t hwnd) override;
-  void releaseCapture() override { captured_ = 0; }
-  int32_t capturedWindow() override { return captured_; }
+  void releaseCapture() override;
+  int32_t capturedWindow() override;
 
   // True on the thread that created the platform.
   bool onGuiThread() const;
@@ -53,6 +56,10 @@ class QtPlatform : public PosixPlatform {
   double twipsPerPixel() const;
   // Pixels of a length in twips, rounded.
   int pixels(double twips) const;
+
+  // The control windows alive, by handle (QtControlWindow registers itself).
+  void addControlWindow(int32_t hwnd, QtControlWindow* window);
+  void removeControlWindow(int32_t hwnd);
 
   // While a suspension is held, timer ticks are skipped (each timer fires again one
   // interval later) and watched descriptors are not reported, so that Qt may deliver
@@ -82,10 +89,11 @@ class QtPlatform : public PosixPlatform {
   std::unique_ptr<QApplication> app_;
   std::map<TimerId, std::shared_ptr<Timer>> timers_;
   std::map<WatchId, std::shared_ptr<Watch>> watches_;
+  std::map<int32_t, QtControlWindow*> controls_;
+  int32_t captured_ = 0;
   int64_t nextId_ = 1;
   std::exception_ptr pending_;
   int suspended_ = 0;
-  int32_t captured_ = 0;
 };
 
 // The font asked for, or when its family is not installed, an installed font that
