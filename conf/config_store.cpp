@@ -82,6 +82,23 @@ qz::Text withValue(qz::TextView text, qz::TextView key, qz::TextView value) {
 
 ConfigStore::ConfigStore(std::string path) : path_(std::move(path)), lockPath_(path_ + ".lock") {}
 
+namespace {
+// The lock file is made with the store's own permission bits: whoever may not read the
+// store has no business holding its lock.
+std::unique_ptr<qz::FileLock> lockStore(const std::string& store, const std::string& lock,
+                                        bool exclusive) {
+  qz::Platform& platform = qz::Platform::current();
+  int32_t mode = -1;
+  try {
+    qz::ReplaceTarget target = platform.replaceTarget(store);
+    if (target.exists) mode = target.mode & 0666;
+  } catch (const qz::Error&) {
+    // The write itself reports what is wrong with the store.
+  }
+  return platform.lockFile(lock, exclusive, mode);
+}
+}  // namespace
+
 qz::Text ConfigStore::read(qz::TextView key) {
   return entries::valueOf(text(), key);
 }
@@ -89,7 +106,7 @@ qz::Text ConfigStore::read(qz::TextView key) {
 qz::Text ConfigStore::text() {
   std::unique_ptr<qz::FileLock> lock;
   try {
-    lock = qz::Platform::current().lockFile(lockPath_, false);
+    lock = lockStore(path_, lockPath_, false);
   } catch (const qz::Error&) {
     // No lock file can be made here (a read-only folder). Writers replace the file by
     // an atomic rename, so an unlocked read still sees one whole text.
@@ -98,13 +115,13 @@ qz::Text ConfigStore::text() {
 }
 
 void ConfigStore::put(qz::TextView key, qz::TextView value) {
-  auto lock = qz::Platform::current().lockFile(lockPath_, true);
+  auto lock = lockStore(path_, lockPath_, true);
   qz::Text next = entries::withValue(readScrambledFile(path_, kStoreType), key, value);
   writeScrambledFile(next, path_, kStoreType);
 }
 
 void ConfigStore::save(qz::TextView text) {
-  auto lock = qz::Platform::current().lockFile(lockPath_, true);
+  auto lock = lockStore(path_, lockPath_, true);
   writeScrambledFile(text, path_, kStoreType);
 }
 

@@ -5,14 +5,13 @@
 
 #include "conf/scramble.h"
 #include "platform/automation/error.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace qzconf {
 
 std::string filePath(qz::TextView path) {
-  // The file system would stop at a NUL and open another file than the one named.
-  if (path.empty() || path.find(u'\0') != qz::TextView::npos) qz::raise(qz::err::kPathFileAccess);
-  return qz::toUtf8(path);
+  return qz::pathFromText(path);
 }
 
 void writeScrambledFile(qz::TextView text, const std::string& path, int32_t type) {

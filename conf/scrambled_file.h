@@ -10,7 +10,8 @@
 namespace qzconf {
 
 // The UTF-8 file-system path of a path text. Raises 75 for a path the file system
-// cannot name (empty, or holding U+0000).
+// cannot name (empty, or holding U+0000) and 52 for one UTF-8 cannot carry (a lone
+// surrogate).
 std::string filePath(qz::TextView path);
 
 // Replaces the file at path by text scrambled with type; after any failure or crash the

@@ -1,6 +1,8 @@
 // Path names as text.
 #include "platform/paths.h"
 
+#include "platform/automation/error.h"
+
 namespace qz {
 
 std::string folderOf(const std::string& path) {
@@ -19,6 +21,18 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+std::string pathFromText(TextView path) {
+  if (path.empty() || path.find(u'\0') != TextView::npos) raise(err::kPathFileAccess);
+  for (size_t i = 0; i < path.size(); ++i) {
+    char16_t c = path[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    bool paired = c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF;
+    if (!paired) raise(52);
+    ++i;
+  }
+  return toUtf8(path);
 }
 
 }  // namespace qz

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/automation/text.h"
+
 namespace qz {
 
 // The folder part of a path: "a/b/c" -> "a/b", "/c" -> "/", "c" -> ".".
@@ -14,5 +16,10 @@ std::string nameOf(const std::string& path);
 
 // Joins a folder and a file name with one '/'; an empty folder gives the name alone.
 std::string joinPath(const std::string& folder, const std::string& name);
+
+// A path given as text, in UTF-8 for the file system. The empty text and a text holding
+// NUL (where the system would stop reading and open another file) raise 75; a lone
+// surrogate, which UTF-8 cannot carry (two different texts would name one file), 52.
+std::string pathFromText(TextView path);
 
 }  // namespace qz

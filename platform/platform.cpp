@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <random>
 
 #include "platform/automation/error.h"
 #include "platform/paths.h"
@@ -32,29 +33,74 @@ std::unique_ptr<ui::ControlWindow> PlatformWrapper::createControlWindow(double w
   return target_.createControlWindow(width, height);
 }
 
-void Platform::atomicReplace(const std::string& path, std::string_view data) {
-  atomicReplace(path, [data](WritableFile& file) { file.append(data); });
+namespace {
+std::atomic<int64_t> g_lockWaitMs{10000};
+
+// 64 bits from the system's random source: the temporary's name must not be one that
+// another user could create first.
+std::string randomSuffix() {
+  std::random_device source;
+  uint64_t r = (uint64_t{source()} << 32) ^ source();
+  static const char kHex[] = "0123456789abcdef";
+  std::string s(16, '0');
+  for (char& c : s) {
+    c = kHex[r & 15];
+    r >>= 4;
+  }
+  return s;
+}
+}  // namespace
+
+int64_t Platform::lockWaitMs() {
+  return g_lockWaitMs.load(std::memory_order_relaxed);
+}
+
+void Platform::setLockWaitMs(int64_t ms) {
+  g_lockWaitMs.store(ms < 0 ? 0 : ms, std::memory_order_relaxed);
+}
+
+void Platform::atomicReplace(const std::string& path, std::string_view data, int32_t mode) {
+  atomicReplace(path, [data](WritableFile& file) { file.append(data); }, mode);
 }
 
 void Platform::atomicReplace(const std::string& path,
-                             const std::function<void(WritableFile&)>& write) {
-  static std::atomic<uint64_t> counter{0};
-  std::string temp = joinPath(folderOf(path), tempPrefix(path) + std::to_string(processId()) + "-" +
-                                                  std::to_string(counter.fetch_add(1)));
+                             const std::function<void(WritableFile&)>& write, int32_t mode) {
+  const ReplaceTarget target = replaceTarget(path);
+  NewFileOptions options;
+  options.exclusive = true;
+  options.mode = mode >= 0 ? mode : target.mode;
+  if (target.exists) {
+    options.owner = target.owner;
+    options.group = target.group;
+  }
+  const std::string folder = folderOf(target.path);
+  std::string temp;
+  std::unique_ptr<WritableFile> file;
+  // A name taken already is someone's planted file or a rare collision: another draw.
+  for (int attempt = 0;; ++attempt) {
+    temp = joinPath(folder, tempPrefix(target.path) + std::to_string(processId()) + "-" +
+                                randomSuffix());
+    try {
+      file = newWritableFile(temp, options);
+      break;
+    } catch (const Error& e) {
+      if (e.number() != 58 || attempt == 7) throw;
+    }
+  }
   try {
-    auto file = newWritableFile(temp);
     write(*file);
     file->sync();
     file->close();
-    renameFile(temp, path);
+    renameFile(temp, target.path);
   } catch (...) {
+    file.reset();
     try {
-      if (fileExists(temp)) deleteFile(temp);
+      deleteFile(temp);
     } catch (...) {
     }
     throw;
   }
-  syncFolder(folderOf(path));
+  syncFolder(folder);
 }
 
 void Platform::removeStaleTemporaries(const std::string& path) {

@@ -121,6 +121,28 @@ class Window {
   ui::HandleHolder handle_;
 };
 
+// How newWritableFile makes a file.
+struct NewFileOptions {
+  // Create a new file: a name that exists already -- a symbolic link included, which is
+  // never followed -- raises 58 and leaves it untouched.
+  bool exclusive = false;
+  // Permission bits (07777 at most) the file ends with; -1: 0666 less the umask for a
+  // file it creates, the existing bits otherwise. An exclusive file with a mode is
+  // private (0600) until the mode is set, before anything is written.
+  int32_t mode = -1;
+  // Owner and group (user and group ids) to give the file where this process may; -1
+  // leaves what the system gives. Not being allowed is not an error.
+  int64_t owner = -1, group = -1;
+};
+
+// The file a replacement of a path writes (see Platform::replaceTarget).
+struct ReplaceTarget {
+  std::string path;  // the file itself: the path, or where its links lead
+  bool exists = false;
+  int32_t mode = -1;  // permission bits of the existing file, -1 when none
+  int64_t owner = -1, group = -1;
+};
+
 // A file opened for writing from its start.
 class WritableFile {
  public:
@@ -251,34 +273,65 @@ class Platform {
   // True when path names something that is not a folder (a link is followed). Never
   // raises.
   virtual bool fileExists(const std::string& path) = 0;
-  // Reads the whole file. A missing file raises 53 unless createIfMissing, which
-  // creates it empty; a folder raises 75.
+  // Reads the whole regular file (a link is followed). A missing file raises 53 unless
+  // createIfMissing, which creates it empty -- never through a link, which raises 70. A
+  // folder, a device, a FIFO or a socket raises 75 without being read or waited on; a
+  // file larger than availableMemory() raises 7 before anything is read.
   virtual std::string readFile(const std::string& path, bool createIfMissing = false) = 0;
-  // Opens a file for writing, created or truncated.
-  virtual std::unique_ptr<WritableFile> newWritableFile(const std::string& path) = 0;
+  // Reads an input a user named, to its end: a regular file as readFile does, and also
+  // a FIFO, a terminal or a character device; "-" is standard input. A folder raises
+  // 75; input beyond availableMemory() raises 7 as soon as it passes that bound. Blocks
+  // while a FIFO or terminal has no data yet.
+  virtual std::string readInput(const std::string& path) = 0;
+  // Opens a file for writing: created or truncated, or with options.exclusive created
+  // only when the name is free (see NewFileOptions).
+  virtual std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                        const NewFileOptions& options = {}) = 0;
+  // The file that replacing path writes, as a careful "save" does: path itself, or --
+  // when path is a symbolic link -- the file its chain of links leads to, so the links
+  // stay. A link is followed only when it belongs to this process's user or to the
+  // owner of its folder; a link another user planted raises 70 (the kernel's rule for
+  // protected symlinks). A target that exists and is not a regular file (a folder, a
+  // device, a FIFO) raises 75. A missing path (or a link to nowhere) is not an error:
+  // exists is false.
+  virtual ReplaceTarget replaceTarget(const std::string& path) = 0;
   // Deletes a file; a missing file raises 53 (76 when its folder is missing too).
   virtual void deleteFile(const std::string& path) = 0;
   // Renames atomically, replacing an existing target.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;
   // Flushes a folder's entries (renames, creations) to stable storage.
   virtual void syncFolder(const std::string& folder) = 0;
-  // Takes an advisory lock on a lock file (created when missing): exclusive or shared.
-  // Blocks until granted; the lock is released when the returned object is destroyed.
-  virtual std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) = 0;
+  // Takes an advisory lock on a lock file, exclusive or shared; the lock is released
+  // when the returned object is destroyed. A missing lock file is created with the
+  // permission bits mode (-1: 0666 less the umask), never through a link: a link as the
+  // lock file raises 70, a lock file that is not a regular file 75. Waits for a lock
+  // another process holds at most lockWaitMs(), then raises 70 with a description that
+  // names the lock file.
+  virtual std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive,
+                                             int32_t mode = -1) = 0;
+  // The longest wait of lockFile, in milliseconds, for the whole process (10 s unless
+  // set). Any thread.
+  static int64_t lockWaitMs();
+  static void setLockWaitMs(int64_t ms);
   // Names (without folder) of the entries of a folder that begin with prefix, in
   // ascending byte order; "." and ".." are never listed. A missing folder raises 76.
   virtual std::vector<std::string> listFolder(const std::string& folder,
                                               const std::string& prefix) = 0;
 
   // Replaces a file's content so that after any failure or crash the path holds the
-  // complete old or the complete new content: a temporary file "<name>.tmp-<pid>-<n>"
-  // beside it, written and synced, renamed over the path, then the folder synced. On
-  // failure the temporary is removed and the error raised. Built on the calls above,
-  // so a test double's faults apply.
-  void atomicReplace(const std::string& path, std::string_view data);
+  // complete old or the complete new content. The file written is replaceTarget(path)
+  // (its errors raised before anything is written): a link stays and the file it leads
+  // to is replaced. A temporary file "<name>.tmp-<pid>-<random>" is created exclusively
+  // beside that file (never through a link, under a name no other user can guess),
+  // given the old file's permission bits -- or mode when it is not -1 -- and, where this
+  // process may, its owner and group; written and synced, renamed over the file, then
+  // the folder synced. On failure the temporary is removed and the error raised. Built
+  // on the calls above, so a test double's faults apply.
+  void atomicReplace(const std::string& path, std::string_view data, int32_t mode = -1);
   // The same, with the new content appended to the temporary file by write (in as many
   // pieces as it likes, so a large content needs no buffer of its own).
-  void atomicReplace(const std::string& path, const std::function<void(WritableFile&)>& write);
+  void atomicReplace(const std::string& path, const std::function<void(WritableFile&)>& write,
+                     int32_t mode = -1);
   // Removes temporary files that atomicReplace of path left in an earlier crash: those
   // whose process (processAlive) no longer runs. Files that cannot be removed are left;
   // raises only when the folder cannot be listed.
@@ -311,8 +364,9 @@ class Platform {
   virtual std::string moduleFolder(const void* address) = 0;
   // Folder of the running program, links resolved; empty when it cannot be found.
   virtual std::string programFolder() = 0;
-  // Bytes the process may still allocate: the least of available memory, the address
-  // space limit and the cgroup memory limit. Never fails (a limit it cannot read does
+  // Bytes the process may still allocate: the least of available memory, what the
+  // address space limit (RLIMIT_AS) and the data limit (RLIMIT_DATA) leave, and the
+  // cgroup memory limit. Never fails (a limit it cannot read does
   // not count).
   virtual uint64_t availableMemory() = 0;
   // This process's id.
@@ -370,16 +424,22 @@ class PlatformWrapper : public Platform {
   std::string readFile(const std::string& path, bool createIfMissing) override {
     return target_.readFile(path, createIfMissing);
   }
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override {
-    return target_.newWritableFile(path);
+  std::string readInput(const std::string& path) override { return target_.readInput(path); }
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                const NewFileOptions& options = {}) override {
+    return target_.newWritableFile(path, options);
+  }
+  ReplaceTarget replaceTarget(const std::string& path) override {
+    return target_.replaceTarget(path);
   }
   void deleteFile(const std::string& path) override { target_.deleteFile(path); }
   void renameFile(const std::string& from, const std::string& to) override {
     target_.renameFile(from, to);
   }
   void syncFolder(const std::string& folder) override { target_.syncFolder(folder); }
-  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override {
-    return target_.lockFile(path, exclusive);
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive,
+                                     int32_t mode = -1) override {
+    return target_.lockFile(path, exclusive, mode);
   }
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override {

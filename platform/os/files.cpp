@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <new>
+#include <thread>
 
 #include "platform/automation/error.h"
 #include "platform/os/posix_platform.h"
@@ -102,54 +105,162 @@ bool PosixPlatform::fileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string PosixPlatform::readFile(const std::string& path, bool createIfMissing) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && createIfMissing) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+
+// Reads fd to its end into data, which holds `got` bytes read already; `limit` is the
+// most the whole may hold. Raises 7 past the limit or when memory runs out.
+void readToEnd(int fd, std::string& data, uint64_t limit, const std::string& path) {
+  try {
+    size_t got = data.size();
+    char more[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(fd, more, sizeof more);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        raiseFileError(errno, path);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+      if (got > limit) raise(err::kOutOfMemory);
+      data.append(more, static_cast<size_t>(n));
+    }
+  } catch (const std::bad_alloc&) {
+    raise(err::kOutOfMemory);
   }
-  if (fd < 0) raiseFileError(errno, path);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    raiseFileError(e, path);
-  }
-  // Read straight into the result: a large file then costs one buffer, not two.
-  const auto expected = static_cast<size_t>(st.st_size);
+}
+
+// Reads a regular file opened as fd of the size st reports; a file that grows while it
+// is read is read to its end all the same.
+std::string readRegular(int fd, const struct stat& st, uint64_t limit, const std::string& path) {
+  const auto expected = static_cast<uint64_t>(st.st_size);
+  if (expected > limit) raise(err::kOutOfMemory);
   std::string data;
-  data.reserve(expected);
-  Platform::adviseLargeBuffer(data.data(), expected);
-  data.resize(expected);
+  try {
+    // Read straight into the result: a large file then costs one buffer, not two.
+    data.reserve(expected);
+    Platform::adviseLargeBuffer(data.data(), expected);
+    data.resize(expected);
+  } catch (const std::bad_alloc&) {
+    raise(err::kOutOfMemory);
+  }
   size_t got = 0;
-  char more[1 << 16];
-  for (;;) {
-    // Past the expected size (a file that grew) the rest is read in pieces.
-    bool inPlace = got < data.size();
-    ssize_t n =
-        inPlace ? ::read(fd, data.data() + got, data.size() - got) : ::read(fd, more, sizeof more);
+  while (got < data.size()) {
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      raiseFileError(e, path);
+      raiseFileError(errno, path);
     }
     if (n == 0) break;
-    if (inPlace) {
-      got += static_cast<size_t>(n);
-    } else {
-      data.append(more, static_cast<size_t>(n));
-      got = data.size();
-    }
+    got += static_cast<size_t>(n);
   }
   data.resize(got);
-  ::close(fd);
+  if (got == expected) readToEnd(fd, data, limit, path);
   return data;
 }
 
-std::unique_ptr<WritableFile> PosixPlatform::newWritableFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// Closes fd when the scope ends.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::string PosixPlatform::readFile(const std::string& path, bool createIfMissing) {
+  // Non-blocking: a FIFO planted under the name must not hang the open.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && errno == ENOENT && createIfMissing) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      // A link to nowhere (never created through), or a file made meanwhile.
+      struct stat lst;
+      if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) raise(err::kPermissionDenied);
+      fd = ::open(path.c_str(), flags);
+    }
+  }
   if (fd < 0) raiseFileError(errno, path);
+  FdCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) raiseFileError(errno, path);
+  if (!S_ISREG(st.st_mode)) raise(err::kPathFileAccess);
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return readRegular(fd, st, availableMemory(), path);
+}
+
+std::string PosixPlatform::readInput(const std::string& path) {
+  const bool standardInput = path == "-";
+  int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) raiseFileError(errno, path);
+  FdCloser closer{standardInput ? -1 : fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) raiseFileError(errno, path);
+  if (S_ISDIR(st.st_mode)) raise(err::kPathFileAccess);
+  const uint64_t limit = availableMemory();
+  if (S_ISREG(st.st_mode) && !standardInput) return readRegular(fd, st, limit, path);
+  std::string data;
+  readToEnd(fd, data, limit, path);
+  return data;
+}
+
+std::unique_ptr<WritableFile> PosixPlatform::newWritableFile(const std::string& path,
+                                                             const NewFileOptions& options) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  flags |= options.exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC;
+  // A file that will get a mode stays private until it has it.
+  mode_t createMode = options.mode >= 0 ? (options.exclusive ? 0600 : options.mode & 0777) : 0666;
+  int fd = ::open(path.c_str(), flags, createMode);
+  if (fd < 0) raiseFileError(errno, path);
+  FdCloser closer{fd};
+  if (options.owner >= 0 || options.group >= 0) {
+    auto owner = options.owner >= 0 ? static_cast<uid_t>(options.owner) : static_cast<uid_t>(-1);
+    auto group = options.group >= 0 ? static_cast<gid_t>(options.group) : static_cast<gid_t>(-1);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_uid != owner || st.st_gid != group)) {
+      // Only root may give a file away; a user may still pass it to a group of their own.
+      if (::fchown(fd, owner, group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), group);
+    }
+  }
+  // After the owner: a change of owner clears the set-id bits.
+  if (options.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(options.mode & 07777)) != 0)
+    raiseFileError(errno, path);
+  closer.fd = -1;
   return std::make_unique<PosixWritableFile>(fd, path);
+}
+
+ReplaceTarget PosixPlatform::replaceTarget(const std::string& path) {
+  ReplaceTarget target;
+  target.path = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(target.path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return target;  // nothing there yet: the write creates it
+      raiseFileError(errno, target.path);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (hops == 40) raise(err::kPathFileAccess);  // a loop of links
+      struct stat folder;
+      std::string where = folderOf(target.path);
+      if (::stat(where.c_str(), &folder) != 0) raiseFileError(errno, where);
+      if (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) raise(err::kPermissionDenied);
+      std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t n = ::readlink(target.path.c_str(), link.data(), link.size());
+      if (n < 0) raiseFileError(errno, target.path);
+      if (static_cast<size_t>(n) >= link.size()) raise(err::kPathFileAccess);  // changed meanwhile
+      link.resize(static_cast<size_t>(n));
+      target.path = link.empty() || link[0] == '/' ? link : joinPath(where, link);
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) raise(err::kPathFileAccess);
+    target.exists = true;
+    target.mode = static_cast<int32_t>(st.st_mode & 07777);
+    target.owner = st.st_uid;
+    target.group = st.st_gid;
+    return target;
+  }
 }
 
 void PosixPlatform::deleteFile(const std::string& path) {
@@ -169,15 +280,39 @@ void PosixPlatform::syncFolder(const std::string& folder) {
   if (rc != 0 && e != EINVAL) raiseFileError(e, folder);
 }
 
-std::unique_ptr<FileLock> PosixPlatform::lockFile(const std::string& path, bool exclusive) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) raiseFileError(errno, path);
-  while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-    if (errno == EINTR) continue;
-    int e = errno;
-    ::close(fd);
-    raiseFileError(e, path);
+std::unique_ptr<FileLock> PosixPlatform::lockFile(const std::string& path, bool exclusive,
+                                                  int32_t mode) {
+  // Never through a link, and never waiting in open() on a FIFO planted as the name.
+  const int flags = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode & 0666) : 0666;
+  int fd = ::open(path.c_str(), O_RDWR | flags, createMode);
+  // A lock file this user may only read still takes a lock: flock needs no write access.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | flags, createMode);
+  if (fd < 0) {
+    if (errno == ELOOP) raise(err::kPermissionDenied);
+    raiseFileError(errno, path);
   }
+  FdCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) raiseFileError(errno, path);
+  if (!S_ISREG(st.st_mode)) raise(err::kPathFileAccess);
+  // A lock held by another process is waited for with a bound: anyone who can open the
+  // lock file could otherwise stop every other user's program for good.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(Platform::lockWaitMs());
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) raiseFileError(errno, path);
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline)
+      throw Error(err::kPermissionDenied,
+                  u"Permission denied: the lock file " + fromUtf8(path) +
+                      u" is held by another process");
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+  closer.fd = -1;
   return std::make_unique<PosixFileLock>(fd);
 }
 

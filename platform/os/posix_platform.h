@@ -33,11 +33,15 @@ class PosixPlatform : public Platform {
 
   bool fileExists(const std::string& path) override;
   std::string readFile(const std::string& path, bool createIfMissing) override;
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override;
+  std::string readInput(const std::string& path) override;
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                const NewFileOptions& options = {}) override;
+  ReplaceTarget replaceTarget(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void renameFile(const std::string& from, const std::string& to) override;
   void syncFolder(const std::string& folder) override;
-  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override;
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive,
+                                     int32_t mode = -1) override;
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override;
 

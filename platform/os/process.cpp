@@ -75,6 +75,20 @@ uint64_t PosixPlatform::availableMemory() {
     uint64_t limit = rl.rlim_cur;
     best = std::min(best, limit > used ? limit - used : 0);
   }
+  // Private writable memory left under RLIMIT_DATA, which is what malloc draws on.
+  if (getrlimit(RLIMIT_DATA, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    uint64_t used = 0;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.compare(0, 7, "VmData:") == 0) {
+        used = std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+        break;
+      }
+    }
+    uint64_t limit = rl.rlim_cur;
+    best = std::min(best, limit > used ? limit - used : 0);
+  }
   // The cgroup's limit, v2 then v1.
   uint64_t max = readNumberFile("/sys/fs/cgroup/memory.max");
   if (max != std::numeric_limits<uint64_t>::max()) {

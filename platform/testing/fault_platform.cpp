@@ -51,9 +51,10 @@ std::string PowerLossDisk::readFile(const std::string& path, bool createIfMissin
   return data;
 }
 
-std::unique_ptr<WritableFile> PowerLossDisk::newWritableFile(const std::string& path) {
+std::unique_ptr<WritableFile> PowerLossDisk::newWritableFile(const std::string& path,
+                                                             const NewFileOptions& options) {
   step();
-  auto real = PlatformWrapper::newWritableFile(path);
+  auto real = PlatformWrapper::newWritableFile(path, options);
   std::string k = key(path);
   std::shared_ptr<Inode> inode;
   if (!k.empty()) {
@@ -110,9 +111,10 @@ void PowerLossDisk::syncFolder(const std::string& folder) {
   if (folder == folder_) synced_ = latest_;
 }
 
-std::unique_ptr<FileLock> PowerLossDisk::lockFile(const std::string& path, bool exclusive) {
+std::unique_ptr<FileLock> PowerLossDisk::lockFile(const std::string& path, bool exclusive,
+                                                  int32_t mode) {
   step();
-  return PlatformWrapper::lockFile(path, exclusive);
+  return PlatformWrapper::lockFile(path, exclusive, mode);
 }
 
 std::vector<std::string> PowerLossDisk::listFolder(const std::string& folder,

@@ -27,9 +27,10 @@ class FaultyFiles : public PlatformWrapper {
     calls.push_back("read " + name(path));
     return PlatformWrapper::readFile(path, createIfMissing);
   }
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override {
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                const NewFileOptions& options = {}) override {
     calls.push_back("write " + name(path));
-    auto real = PlatformWrapper::newWritableFile(path);
+    auto real = PlatformWrapper::newWritableFile(path, options);
     if (!failAppendWith) return real;
     struct Failing : WritableFile {
       std::unique_ptr<WritableFile> real;
@@ -48,7 +49,8 @@ class FaultyFiles : public PlatformWrapper {
     calls.push_back("rename " + name(to));
     PlatformWrapper::renameFile(from, to);
   }
-  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override {
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive,
+                                     int32_t mode = -1) override {
     if (failLockWith) raise(failLockWith);
     struct Recorded : FileLock {
       std::unique_ptr<FileLock> real;
@@ -56,7 +58,7 @@ class FaultyFiles : public PlatformWrapper {
       ~Recorded() override { calls->push_back("unlock"); }
     };
     auto lock = std::make_unique<Recorded>();
-    lock->real = PlatformWrapper::lockFile(path, exclusive);
+    lock->real = PlatformWrapper::lockFile(path, exclusive, mode);
     lock->calls = &calls;
     calls.push_back(exclusive ? "lock exclusive" : "lock shared");
     return lock;
@@ -89,11 +91,13 @@ class PowerLossDisk : public PlatformWrapper {
 
   bool fileExists(const std::string& path) override;
   std::string readFile(const std::string& path, bool createIfMissing) override;
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override;
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                const NewFileOptions& options = {}) override;
   void deleteFile(const std::string& path) override;
   void renameFile(const std::string& from, const std::string& to) override;
   void syncFolder(const std::string& folder) override;
-  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive) override;
+  std::unique_ptr<FileLock> lockFile(const std::string& path, bool exclusive,
+                                     int32_t mode = -1) override;
   std::vector<std::string> listFolder(const std::string& folder,
                                       const std::string& prefix) override;
 

@@ -128,7 +128,8 @@ TEST(HeadlessPlatform, LoadLibraryTakesOnlyARegularFileAtAnAbsolutePath) {
 class FailingWrites : public PlatformWrapper {
  public:
   using PlatformWrapper::PlatformWrapper;
-  std::unique_ptr<WritableFile> newWritableFile(const std::string& path) override {
+  std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
+                                                const NewFileOptions& options = {}) override {
     struct Failing : WritableFile {
       void append(std::string_view) override { raise(err::kDiskFull); }
       void sync() override {}
@@ -136,10 +137,10 @@ class FailingWrites : public PlatformWrapper {
     };
     if (failNext) {
       failNext = false;
-      PlatformWrapper::newWritableFile(path);  // the temporary exists, then the write fails
+      PlatformWrapper::newWritableFile(path, options);  // the temporary exists, then the write fails
       return std::make_unique<Failing>();
     }
-    return PlatformWrapper::newWritableFile(path);
+    return PlatformWrapper::newWritableFile(path, options);
   }
   bool failNext = false;
 };
