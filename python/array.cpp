@@ -80,6 +80,16 @@ int32_t indexOf(py::handle h) {
   return static_cast<int32_t>(i);
 }
 
+// One or two indices of a subscript.
+std::vector<int32_t> indicesOf(py::handle key) {
+  if (!PyTuple_Check(key.ptr())) return {indexOf(key)};
+  py::tuple t = py::reinterpret_borrow<py::tuple>(key);
+  if (t.size() != 1 && t.size() != 2) qz::raise(qz::err::kSubscript);
+  std::vector<int32_t> at;
+  for (py::handle h : t) at.push_back(indexOf(h));
+  return at;
+}
+
 ArrayVar makeArray(py::object values, const std::string& type, int32_t lbound) {
   qz::AnyArray any = neverCreated(elementTypeOf(type));
   if (!values.is_none()) {
@@ -157,10 +167,12 @@ py::object wrapArray(qz::Variant array) {
 }
 
 qz::Variant listToArray(py::handle seq) {
-  py::sequence s = py::reinterpret_borrow<py::sequence>(seq);
+  // A snapshot of the items, each held: converting one may run code that changes the list.
+  py::tuple held = py::reinterpret_steal<py::tuple>(PySequence_Tuple(seq.ptr()));
+  if (!held) throw py::error_already_set();
   std::vector<qz::Variant> items;
-  items.reserve(s.size());
-  for (py::handle item : s) items.push_back(toVariant(item));
+  items.reserve(held.size());
+  for (py::handle item : held) items.push_back(toVariant(item));
   return qz::Variant(qz::SafeArray<qz::Variant>::fromVector(std::move(items), 0));
 }
 
@@ -196,26 +208,20 @@ void bindArray(py::module_& m) {
       .def_property_readonly("created", [](ArrayVar& self) { return arrayOf(self).created(); })
       .def("__getitem__",
            [](ArrayVar& self, py::handle key) {
+             // Indices first: their __index__ may run code that re-creates the array.
+             std::vector<int32_t> at = indicesOf(key);
              const qz::AnyArray& a = arrayOf(self);
-             if (PyTuple_Check(key.ptr())) {
-               py::tuple t = py::reinterpret_borrow<py::tuple>(key);
-               if (t.size() == 2) return fromVariant(a.at(indexOf(t[0]), indexOf(t[1])));
-               if (t.size() != 1) qz::raise(qz::err::kSubscript);
-               return fromVariant(a.at(indexOf(t[0])));
-             }
-             return fromVariant(a.at(indexOf(key)));
+             return fromVariant(at.size() == 2 ? a.at(at[0], at[1]) : a.at(at[0]));
            })
       .def("__setitem__",
            [](ArrayVar& self, py::handle key, py::handle value) {
-             qz::AnyArray& a = arrayOf(self);
+             // Everything of Python's first: converting may run code that re-creates
+             // the array under a reference taken earlier.
+             std::vector<int32_t> at = indicesOf(key);
              qz::Variant v = toVariant(value);
-             if (PyTuple_Check(key.ptr())) {
-               py::tuple t = py::reinterpret_borrow<py::tuple>(key);
-               if (t.size() == 2) return a.set(indexOf(t[0]), indexOf(t[1]), v);
-               if (t.size() != 1) qz::raise(qz::err::kSubscript);
-               return a.set(indexOf(t[0]), v);
-             }
-             a.set(indexOf(key), v);
+             qz::AnyArray& a = arrayOf(self);
+             if (at.size() == 2) return a.set(at[0], at[1], v);
+             a.set(at[0], v);
            })
       .def("__len__", [](ArrayVar& self) { return lengthOf(arrayOf(self)); })
       .def("__iter__", [](ArrayVar& self) { return py::iter(toList(self)); })

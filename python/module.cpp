@@ -4,6 +4,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,29 @@ class Ref:
     def __repr__(self):
         return f"qz.Ref({self.value!r})"
 )py";
+
+// Every class of the product's libraries, loaded or not: listing them loads nothing.
+// Kept with the libraries' registrations by a test that loads every library.
+constexpr const char* kProductClasses[] = {
+    "qzdata.clsNum",         "qzdata.ClsData",        "qzdata.ColData",
+    "qzdata.ColPGet",        "qzdata.ColLGet",        "qzdata.ColPD",
+    "qzdata.ColLD",          "qzdata.CaiPiao",        "qzdata.ColCaiPiao",
+    "qzdata.ClsAnalyseData", "qzdata.ColAnalyseData", "qzdata.clsZhiBiao",
+    "qzdata.ColZB",          "qzdata.clsGS",          "qzdata.ColGS",
+    "qzcalc.clsJBJS",        "qzconf.clsCP",          "qzlink.LinkContrl",
+};
+
+// The product's classes, then any other class registered so far (a library of the
+// caller's own); with loadedOnly the classes registered so far alone.
+std::vector<std::string> allClasses(bool loadedOnly = false) {
+  std::vector<std::string> ids;
+  if (!loadedOnly) ids.assign(std::begin(kProductClasses), std::end(kProductClasses));
+  for (const qz::ClassInfo* c : qz::Registry::instance().classes()) {
+    std::string id = c->progId();
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
+}
 
 // One accessor of a published member.
 struct TypeEntry {
@@ -153,23 +178,29 @@ PYBIND11_MODULE(qz, m) {
   m.def(
       "CreateObject",
       [](const std::string& progId) {
-        // Called from here, so that libraries load from this module's folder.
-        return wrapObject(qz::createObject(progId));
+        try {
+          // Called from here, so that libraries load from this module's folder.
+          return wrapObject(qz::createObject(progId));
+        } catch (const qz::Error& e) {
+          if (e.number() != qz::err::kCantCreateObject) throw;
+          std::string known;
+          for (const std::string& id : allClasses()) known += (known.empty() ? "" : ", ") + id;
+          throw qz::Error(e.number(), e.description() + qz::fromUtf8(": no class '" + progId +
+                                                                     "'; the classes are " + known));
+        }
       },
       py::arg("progid"),
-      "Creates an object by class name (library.Class); error 429 when it cannot be made.");
+      "Creates an object by class name (library.Class); error 429 when it cannot be made, "
+      "with the names of the classes that exist.");
   m.def("typeinfo", &typeInfo, py::arg("obj"),
         "The published members of an object (or of a class name) in interface order, one "
         "entry per accessor.");
   m.def(
       "classes",
-      [] {
-        std::vector<std::string> ids;
-        for (const qz::ClassInfo* c : qz::Registry::instance().classes())
-          ids.push_back(c->progId());
-        return ids;
-      },
-      "Prog ids of the classes registered so far (libraries load on first creation).");
+      &allClasses, py::arg("loaded") = false,
+      "Prog ids of every class of the product's libraries, loaded or not, then of any other "
+      "class registered so far; with loaded=True only the classes of the libraries loaded "
+      "so far.");
   m.def(
       "set_throttle", [](int32_t ms) { qz::Platform::current().setThrottle(ms); }, py::arg("ms"),
       "The pause, in milliseconds, that long generations take to let a screen breathe (-1: "

@@ -62,9 +62,9 @@ class Arguments {
   Arguments& operator=(const Arguments&) = delete;
   // Hands every lent array variable back, whatever the call did.
   ~Arguments() {
-    for (auto& [index, arr] : lent_) {
-      std::swap(arr->var, values_[index]);
-      arr->lent = false;
+    for (auto& lent : lent_) {
+      std::swap(lent.arr->var, values_[lent.index]);
+      lent.arr->lent = false;
     }
   }
 
@@ -99,7 +99,8 @@ class Arguments {
   // qz.Ref boxes receive what the component left in their variables.
   void writeBack() {
     for (auto& [index, box] : refs_) {
-      ArrayVar* arr = arrayVar(box.attr("value"));
+      py::object current = box.attr("value");  // held while arr is looked at
+      ArrayVar* arr = arrayVar(current);
       if (arr && arr->lent) continue;  // the array itself was lent: it is already updated
       box.attr("value") = fromVariant(values_[index]);
     }
@@ -120,11 +121,11 @@ class Arguments {
   }
 
   void add(size_t i, py::handle value) {
-    if (ArrayVar* arr = arrayVar(value)) return lend(i, arr);
-    if (PyObject_IsInstance(value.ptr(), types().ref.ptr()) == 1) {
+    if (arrayVar(value)) return lend(i, py::reinterpret_borrow<py::object>(value));
+    if (isRef(value)) {
       refs_.emplace_back(i, py::reinterpret_borrow<py::object>(value));
       py::object inner = value.attr("value");
-      if (ArrayVar* arr = arrayVar(inner)) return lend(i, arr);
+      if (arrayVar(inner)) return lend(i, std::move(inner));
       values_[i] = toVariant(inner);
       return;
     }
@@ -132,20 +133,28 @@ class Arguments {
   }
 
   // The array variable itself goes to the call (no copy); the same array given twice
-  // goes the second time as a copy, as VB passes an expression.
-  void lend(size_t i, ArrayVar* arr) {
+  // goes the second time as a copy, as VB passes an expression. The array is held until
+  // it is handed back: Python code that runs while later arguments are converted (an
+  // __index__, a property of a qz.Ref subclass) may drop every other reference to it.
+  void lend(size_t i, py::object holder) {
+    ArrayVar* arr = arrayVar(holder);
     if (arr->lent) {
-      for (auto& [index, a] : lent_)
-        if (a == arr) values_[i] = values_[index];
+      for (auto& lent : lent_)
+        if (lent.arr == arr) values_[i] = values_[lent.index];
       return;
     }
     std::swap(arr->var, values_[i]);
     arr->lent = true;
-    lent_.emplace_back(i, arr);
+    lent_.push_back({i, arr, std::move(holder)});
   }
 
+  struct Lent {
+    size_t index;
+    ArrayVar* arr;
+    py::object holder;  // keeps arr alive
+  };
   std::vector<Variant> values_;
-  std::vector<std::pair<size_t, ArrayVar*>> lent_;
+  std::vector<Lent> lent_;
   std::vector<std::pair<size_t, py::object>> refs_;
 };
 

@@ -44,7 +44,32 @@ qz::Variant intToVariant(py::handle value) {
   return qz::Variant(d);
 }
 
+// The interpreter's own recursion guard around one level of a nested value: a list that
+// holds itself, or nesting deeper than the recursion limit, raises RecursionError
+// instead of running the C stack out.
+class RecursionGuard {
+ public:
+  explicit RecursionGuard(const char* where) {
+    if (Py_EnterRecursiveCall(where)) throw py::error_already_set();
+  }
+  ~RecursionGuard() { Py_LeaveRecursiveCall(); }
+  RecursionGuard(const RecursionGuard&) = delete;
+  RecursionGuard& operator=(const RecursionGuard&) = delete;
+};
+
+// isinstance() that lets an exception of the object's own code (a __class__ property)
+// propagate as itself.
+bool isInstance(py::handle value, py::handle type) {
+  int r = PyObject_IsInstance(value.ptr(), type.ptr());
+  if (r < 0) throw py::error_already_set();
+  return r == 1;
+}
+
 }  // namespace
+
+bool isRef(py::handle value) {
+  return isInstance(value, types().ref);
+}
 
 Types& types() {
   // Never destroyed: the module's objects must outlive every proxy torn down at exit.
@@ -86,8 +111,15 @@ qz::Variant toVariant(py::handle value) {
   if (value.is(t.missing)) return qz::Variant::missing();
   if (auto* target = proxyTarget(value)) return qz::Variant(*target);
   if (ArrayVar* a = arrayVar(value)) return a->var;
-  if (PyObject_IsInstance(p, t.ref.ptr()) == 1) return toVariant(value.attr("value"));
-  if (PyList_Check(p) || PyTuple_Check(p)) return listToArray(value);
+  if (isInstance(value, t.ref)) {
+    RecursionGuard guard(" while converting the value of a qz.Ref");
+    py::object inner = value.attr("value");  // held: the box may let go of it meanwhile
+    return toVariant(inner);
+  }
+  if (PyList_Check(p) || PyTuple_Check(p)) {
+    RecursionGuard guard(" while converting a list");
+    return listToArray(value);
+  }
   if (PyBytes_Check(p) || PyByteArray_Check(p)) return bytesToArray(value);
   dateTimeApi();
   if (PyDateTime_Check(p))
@@ -103,7 +135,11 @@ qz::Variant toVariant(py::handle value) {
                               PyDateTime_TIME_GET_MINUTE(p), PyDateTime_TIME_GET_SECOND(p),
                               PyDateTime_TIME_GET_MICROSECOND(p)));
   // Numbers of other libraries (numpy's among them) by the protocols they offer.
-  if (PyIndex_Check(p)) return intToVariant(py::reinterpret_steal<py::object>(PyNumber_Index(p)));
+  if (PyIndex_Check(p)) {
+    py::object n = py::reinterpret_steal<py::object>(PyNumber_Index(p));
+    if (!n) throw py::error_already_set();  // the caller's own __index__ raised
+    return intToVariant(n);
+  }
   if (Py_TYPE(p)->tp_as_number && Py_TYPE(p)->tp_as_number->nb_float) {
     double d = PyFloat_AsDouble(p);
     if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();

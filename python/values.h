@@ -24,6 +24,10 @@ Types& types();
 qz::Text toText(py::handle s);
 py::str fromText(qz::TextView t);
 
+// True for a qz.Ref box (of a subclass too); an exception of the object's own code
+// propagates.
+bool isRef(py::handle value);
+
 // A Python value as a Variant passed by value: arrays and boxes are copied.
 qz::Variant toVariant(py::handle value);
 // A Variant as a Python value; an array becomes a new qz.Array holding it.

@@ -4,6 +4,7 @@
 // so ReDim Preserve of the last dimension keeps the elements where they are.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ class SafeArray {
   // ReDim a(lb1 To ub1, lb2 To ub2).
   void redim(int32_t lb1, int32_t ub1, int32_t lb2, int32_t ub2) {
     int64_t n1 = checkedExtent(lb1, ub1), n2 = checkedExtent(lb2, ub2);
+    if (n1 * n2 > INT32_MAX) raise(err::kOverflow);
     data_.clear();
     data_.resize(static_cast<size_t>(n1 * n2));
     dims_ = 2;
@@ -85,6 +87,7 @@ class SafeArray {
     int last = dims_ - 1;
     int64_t n = checkedExtent(lb_[last], ub);
     int64_t inner = dims_ == 2 ? n_[0] : 1;
+    if (inner * n > INT32_MAX) raise(err::kOverflow);
     data_.resize(static_cast<size_t>(inner * n));
     n_[last] = n;
   }
@@ -134,9 +137,12 @@ class SafeArray {
     if (dim < 1 || dim > dims_ || dim > 2) raise(err::kSubscript);
     return static_cast<size_t>(dim - 1);
   }
+  // The element count of lb To ub: 9 below zero, 6 beyond a Long (a lower bound near
+  // -2^31 would otherwise make a four-billion-element array).
   static int64_t checkedExtent(int32_t lb, int32_t ub) {
     int64_t n = static_cast<int64_t>(ub) - lb + 1;
     if (n < 0) raise(err::kSubscript);
+    if (n > INT32_MAX) raise(err::kOverflow);
     return n;
   }
   size_t offset(int32_t i) const {

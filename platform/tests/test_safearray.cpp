@@ -183,3 +183,36 @@ TEST(SafeArray, EqualityComparesBoundsAndContents) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// An element count beyond a Long is an overflow when the array is made -- before a lower
+// bound of -2^31 could wrap into a four-billion-element array -- and nothing changes.
+TEST(SafeArray, CountsBeyondALongOverflow) {
+  struct Case {
+    int32_t lb, ub;
+  } oneDim[] = {{INT32_MIN, INT32_MAX}, {INT32_MIN, -1}, {0, INT32_MAX}, {-1, INT32_MAX}};
+  for (const Case& c : oneDim) {
+    SafeArray<uint8_t> a(1, 3);
+    expectError(6, [&] { a.redim(c.lb, c.ub); });
+    EXPECT_EQ(a.ubound(1), 3) << c.lb << " " << c.ub;
+  }
+  SafeArray<uint8_t> low(-1, 0);
+  expectError(6, [&] { low.redimPreserve(INT32_MAX); });
+  EXPECT_EQ(low.ubound(1), 0);
+  SafeArray<uint8_t> two;
+  expectError(6, [&] { two.redim(0, 65535, 0, 65535); });
+  expectError(6, [&] { two.redim(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX); });
+  two.redim(0, 1, 0, 1);
+  expectError(6, [&] { two.redimPreserve(1 << 30); });
+  EXPECT_EQ(two.ubound(2), 1);
+  // The ends of a Long themselves are fine bounds.
+  SafeArray<uint8_t> ends(INT32_MIN, INT32_MIN + 1);
+  EXPECT_EQ(ends.storage().size(), 2u);
+  ends.redim(INT32_MAX, INT32_MAX);
+  EXPECT_EQ(ends.lbound(1), INT32_MAX);
+}
+
+}  // namespace
+}  // namespace qz
