@@ -35,11 +35,29 @@ constexpr Action kActions[] = {
      "Prints the value stored under KEY (piece after its first '='), or an empty line.", 1},
     {"put", "KEY VALUE",
      "Sets KEY to VALUE: the first entry of KEY is replaced in its place, otherwise the\n"
-     "entry is appended. KEY is written exactly as given, spaces included.",
+     "entry is appended. A KEY that is empty, holds '@' or '=' or begins or ends with a\n"
+     "space, and a VALUE holding '@' or '=', are refused (exit status 2): the store could\n"
+     "not give them back as written.",
      2},
     {"dump", "", "Prints the whole stored text (nothing when it is empty).", 0},
     {"save", "TEXT", "Replaces the whole stored text by TEXT, unchecked.", 1},
 };
+
+// The store keeps entries KEY=VALUE joined by '@' and reads a value up to the next '='
+// and a key trimmed of spaces: what it could not give back as written is refused here,
+// before anything is stored.
+void checkEntry(const std::string& key, const std::string& value) {
+  auto refuse = [](const std::string& why) { throw UsageError(why); };
+  if (key.empty()) refuse("an empty KEY cannot be stored");
+  if (key.find('@') != std::string::npos) refuse("KEY must not hold '@' (it separates entries)");
+  if (key.find('=') != std::string::npos) refuse("KEY must not hold '=' (it ends the key)");
+  if (key.front() == ' ' || key.back() == ' ')
+    refuse("KEY must not begin or end with a space (the store trims keys when it reads)");
+  if (value.find('@') != std::string::npos)
+    refuse("VALUE must not hold '@' (it separates entries)");
+  if (value.find('=') != std::string::npos)
+    refuse("VALUE must not hold '=' (a value is read up to the next '=')");
+}
 
 int runConfig(const std::vector<std::string>& given) {
   // `--file PATH` may come before the action as well as after it.
@@ -80,17 +98,29 @@ int runConfig(const std::vector<std::string>& given) {
 
   auto file = p.value("--file");
   if (file && file->empty()) throw UsageError("--file needs a path");
-  qzconf::ConfigStore store(file ? *file : qzconf::libraryStorePath());
   const std::string name = action->name;
-  if (name == "get") {
-    out().write(toUtf8(store.read(fromUtf8(pos[0]))) + "\n");
-  } else if (name == "put") {
-    store.put(fromUtf8(pos[0]), fromUtf8(pos[1]));
-  } else if (name == "dump") {
-    Text text = store.text();
-    if (!text.empty()) out().write(toUtf8(text) + "\n");
-  } else {
-    store.save(fromUtf8(pos[0]));
+  if (name == "put") checkEntry(pos[0], pos[1]);
+  const std::string path = file ? *file : qzconf::libraryStorePath();
+  qzconf::ConfigStore store(path);
+  try {
+    if (name == "get") {
+      out().write(toUtf8(store.read(fromUtf8(pos[0]))) + "\n");
+    } else if (name == "put") {
+      store.put(fromUtf8(pos[0]), fromUtf8(pos[1]));
+    } else if (name == "dump") {
+      Text text = store.text();
+      if (!text.empty()) out().write(toUtf8(text) + "\n");
+    } else {
+      store.save(fromUtf8(pos[0]));
+    }
+  } catch (const qz::Error& e) {
+    // The message names the store; the library's own store may simply not be this
+    // user's to write.
+    Text description = e.description() + u" (" + fromUtf8(path) + u")";
+    if (!file && e.number() == err::kPermissionDenied)
+      description += u"; this user may not write the store beside the library: name one "
+                     u"with --file PATH";
+    throw qz::Error(e.number(), description);
   }
   return 0;
 }

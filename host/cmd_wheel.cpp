@@ -1,6 +1,8 @@
 // qz wheel: a list of combination lines reduced by clsJBJS.GetJZzh_1 (the rotation
 // matrix) to lines that pairwise share fewer than L numbers.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "calc/generation.h"
 #include "data/qzdata.h"
@@ -25,6 +27,36 @@ bool isCombinationLine(const qz::Text& line) {
     if (digits == 0 || digits > 9) return false;
   }
   return true;
+}
+
+// The first line (as "line N: why") whose first `take` numbers the matrix cannot
+// compare -- fewer numbers than that, or a number outside 0..poolSize -- or "".
+std::string lineTheMatrixRefuses(const qz::SafeArray<qz::Text>& lines, int32_t take,
+                                 int32_t poolSize) {
+  for (int32_t i = 1; i <= lines.ubound(); ++i) {
+    std::vector<int64_t> numbers;
+    const qz::Text& line = lines(i);
+    for (size_t k = 0; k < line.size();) {
+      while (k < line.size() && line[k] == u' ') ++k;
+      size_t start = k;
+      while (k < line.size() && line[k] != u' ') ++k;
+      if (k == start) break;
+      int64_t n = 0;
+      bool negative = line[start] == u'-';
+      for (size_t j = start + (negative ? 1 : 0); j < k && n < (int64_t{1} << 40); ++j)
+        n = n * 10 + (line[j] - u'0');
+      numbers.push_back(negative ? -n : n);
+    }
+    const std::string at = "line " + std::to_string(i) + ": ";
+    if (take > 0 && static_cast<int64_t>(numbers.size()) < take)
+      return at + "has " + std::to_string(numbers.size()) + " numbers, fewer than --take " +
+             std::to_string(take);
+    for (size_t k = 0; k < numbers.size() && static_cast<int64_t>(k) < take; ++k)
+      if (numbers[k] < 0 || numbers[k] > poolSize)
+        return at + "number " + std::to_string(numbers[k]) + " lies outside 0 to --pool-size " +
+               std::to_string(poolSize);
+  }
+  return {};
 }
 
 int runWheel(const std::vector<std::string>& argv) {
@@ -59,7 +91,14 @@ int runWheel(const std::vector<std::string>& argv) {
   auto numbers = qzdata::makePool(1, poolSize);
   lottery->setColPD(numbers);
   qz::SafeArray<qz::Text> kept;
-  qzcalc::GetJZzh_1(lines, take, limit, kept, lottery);
+  try {
+    qzcalc::GetJZzh_1(lines, take, limit, kept, lottery);
+  } catch (const qz::Error& e) {
+    // The matrix stops at a line it cannot take; name it, as a malformed one is.
+    std::string why = lineTheMatrixRefuses(lines, take, poolSize);
+    if (why.empty()) throw;
+    throw InputError("error: " + why + " (in " + name + "): " + e.what());
+  }
   writeLines(kept, 1, kept.ubound());
   return 0;
 }

@@ -32,7 +32,8 @@ void printHelp() {
     o.write("  " + name + " " + c->summary + "\n");
   }
   o.write(
-      "\nRun 'qz COMMAND --help' for the options of a command.\n"
+      "\nRun 'qz COMMAND --help' for the options of a command; 'qz --version' prints the\n"
+      "version.\n"
       "Results go to stdout, progress and messages to stderr. Exit status: 0 success,\n"
       "1 run-time error ('error N: description') or bad input data, 2 bad usage.\n");
 }
@@ -101,6 +102,12 @@ int main(int argc, char** argv) {
     return run("", [status] {
       printHelp();
       return status;
+    });
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    return run("", [] {
+      out().write(std::string("qz ") + QZ_VERSION + "\n");
+      return 0;
     });
   }
   const Command* cmd = nullptr;

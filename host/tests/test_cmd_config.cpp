@@ -1,6 +1,7 @@
 // qz config and qz scramble from the outside: output, exit status and the bytes of the
 // files they write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -50,10 +51,10 @@ TEST(QzConfig, PutGetAndDumpOnAFreshFile) {
   EXPECT_EQ(dump.out, "GetVer=2011-01-02 16:05:09\n");
   EXPECT_EQ(bytesOf(dir.path() + "/CFFile.dll"), type1OfAscii("GetVer=2011-01-02 16:05:09"));
 
-  EXPECT_EQ(qz("config put 版本 \"a=b\"" + file).status, 0);
-  EXPECT_EQ(qz("config get 版本" + file).out, "a\n");
+  EXPECT_EQ(qz("config put 版本 \"a b\"" + file).status, 0);
+  EXPECT_EQ(qz("config get 版本" + file).out, "a b\n");
   EXPECT_EQ(qz("config get Absent" + file).out, "\n");
-  EXPECT_EQ(qz("config dump" + file).out, "GetVer=2011-01-02 16:05:09@版本=a=b\n");
+  EXPECT_EQ(qz("config dump" + file).out, "GetVer=2011-01-02 16:05:09@版本=a b\n");
   // The file may also be named before the action.
   EXPECT_EQ(qz("config" + file + " get GetVer").out, "2011-01-02 16:05:09\n");
   EXPECT_EQ(qz("config save ''" + file).status, 0);
@@ -75,7 +76,16 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
       {"config put K" + file, 2, "qz config: missing argument"},
       {"config get K L" + file, 2, "qz config: unexpected argument 'L'"},
       {"config get --bogus K", 2, "qz config: unknown option --bogus"},
-      {"config get K --file " + dir.path() + "/no/c.dll", 1, "error 76: Path not found\n"},
+      {"config get K --file " + dir.path() + "/no/c.dll", 1,
+       "error 76: Path not found (" + dir.path() + "/no/c.dll)\n"},
+      // What the store could not give back as written is refused before it is stored.
+      {"config put '' V" + file, 2, "qz config: an empty KEY"},
+      {"config put K@2 V" + file, 2, "qz config: KEY must not hold '@'"},
+      {"config put K=2 V" + file, 2, "qz config: KEY must not hold '='"},
+      {"config put ' K' V" + file, 2, "qz config: KEY must not begin or end with a space"},
+      {"config put 'K ' V" + file, 2, "qz config: KEY must not begin or end with a space"},
+      {"config put K a@b" + file, 2, "qz config: VALUE must not hold '@'"},
+      {"config put K a=b" + file, 2, "qz config: VALUE must not hold '='"},
       {"config save @A=1" + file, 0, ""},
       {"config get A" + file, 1, "error 9: Subscript out of range\n"},
       {"config put A 2" + file, 1, "error 9: Subscript out of range\n"},
@@ -85,7 +95,7 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
   }
-  EXPECT_EQ(qz("config dump" + file).out, "@A=1\n");  // the failed put changed nothing
+  EXPECT_EQ(qz("config dump" + file).out, "@A=1\n");  // the failed puts changed nothing
 
   Outcome help = qz("config --help");
   EXPECT_EQ(help.status, 0);
@@ -138,6 +148,37 @@ TEST(QzScramble, EncodeAndDecodeFiles) {
   EXPECT_FALSE(std::filesystem::exists(d + "o.txt"));
   EXPECT_FALSE(std::filesystem::exists(d + "o.dll"));
   EXPECT_EQ(qz("scramble --help").status, 0);
+
+  // '-' is standard input and output, as in every other command.
+  Outcome piped = testing::runShell(testing::qzProgram() + " scramble encode --type 2 " + d +
+                                    "t.txt - | " + testing::qzProgram() +
+                                    " scramble decode --type 2 - -");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, text);
+  Outcome fromStdin = qz("scramble encode --type 1 - " + d + "in.dll", "abc");
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(bytesOf(d + "in.dll"), std::string("\x9D\x01\x9C\x01\x9B\x01", 6));
+}
+
+// OUT is replaced keeping its permission bits; a device or a folder as OUT is refused
+// and left as it was, and the message names it.
+TEST(QzScramble, OutputsKeepTheirModeAndDevicesAreRefused) {
+  TempDir dir;
+  std::string d = dir.path() + "/";
+  std::ofstream(d + "t.txt") << "secret";
+  std::ofstream(d + "store.dll") << "old";
+  ASSERT_EQ(::chmod((d + "store.dll").c_str(), 0600), 0);
+  EXPECT_EQ(qz("scramble encode --type 1 " + d + "t.txt " + d + "store.dll").status, 0);
+  struct stat st{};
+  ASSERT_EQ(::stat((d + "store.dll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  for (const std::string& target : {std::string("/dev/full"), d}) {
+    Outcome r = qz("scramble encode --type 1 " + d + "t.txt " + target);
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_EQ(r.err, "error 75: Path/File access error (" + target + ")\n");
+  }
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 }  // namespace

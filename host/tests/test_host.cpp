@@ -78,8 +78,21 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
   testing::TempDir dir;
   const std::string qzPath = testing::qzProgram();
   const std::string full = "qz: cannot write the output: No space left on device\n";
+  std::vector<std::string> cases{"--help", "--version"};
+  // Every command's --help, from the list the program itself prints.
+  std::istringstream commandList(qz("--help").out);
+  bool inList = false;
+  for (std::string line; std::getline(commandList, line);) {
+    if (line == "commands:") inList = true;
+    else if (line.empty()) inList = false;
+    else if (inList) cases.push_back(line.substr(2, line.find(' ', 2) - 2) + " --help");
+  }
+  ASSERT_GT(cases.size(), 12u);
+  std::ofstream(dir.file("t.txt")) << "text\n";
+  ASSERT_EQ(qz("scramble encode --type 1 " + dir.file("t.txt") + " " + dir.file("t.dll")).status,
+            0);
+  ASSERT_EQ(qz("config put K V --file " + dir.file("c.dll")).status, 0);
   for (const std::string& args : std::vector<std::string>{
-           "--help",
            "combos 1-33 6",
            "combos --count 1-33 6",
            "combos --help",
@@ -93,7 +106,18 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
            "call qztestlib.TestClass Sum 2 3",
            "call --json qztestlib.TestClass Twice 21",
            "config get K --file " + dir.file("c.dll"),
-       }) {
+           "config dump --file " + dir.file("c.dll"),
+           "scramble decode --type 1 " + dir.file("t.dll") + " -",
+           "scramble encode --type 1 " + dir.file("t.txt") + " -",
+           "omission",
+           "omission --format csv",
+           "trend",
+           "glossary",
+           "glossary --format markdown",
+           "filter --count " + dir.file("t.txt"),
+       })
+    cases.push_back(args);
+  for (const std::string& args : cases) {
     Outcome r = qz(args + " > /dev/full");
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.err, full) << args;
