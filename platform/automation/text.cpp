@@ -1,103 +1,214 @@
-// UTF-8 <-> UTF-16 conversion at the edges of the system.
+// UTF-8 <-> UTF-16 conversion at the edges of the system. Both directions size their
+// result exactly in a first pass and fill it in a second, with ASCII taken eight units
+// at a time: a large text then costs one buffer written once, and plain ASCII runs at
+// memory speed.
 #include "platform/automation/text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
 
 namespace qz {
 
 namespace {
 
-bool isHighSurrogate(char32_t c) {
+constexpr uint64_t kHigh8 = 0x8080808080808080ull;
+constexpr uint64_t kAsciiUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units, any not ASCII
+
+uint64_t load64(const void* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+bool isHigh(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
-bool isLowSurrogate(char32_t c) {
+bool isLow(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-}  // namespace
+// A string of n bytes or units about to be overwritten whole.
+template <class S>
+void sizeFor(S& s, size_t n) {
+  s.reserve(n);
+  Platform::adviseLargeBuffer(s.data(), n * sizeof(typename S::value_type));
+  s.resize(n);
+}
 
-// Two passes: the exact length, then the bytes written in place (a 100 MB page is
-// printed through here, and a byte-by-byte append costs several times the decoding).
-// A pair of surrogates is one character; a lone surrogate becomes U+FFFD.
-std::string toUtf8(TextView text) {
-  const char16_t* in = text.data();
-  const size_t n = text.size();
-  size_t bytes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    char32_t c = in[i];
+// ---- UTF-16 -> UTF-8 ----
+
+size_t utf8Size(TextView t) {
+  const char16_t* p = t.data();
+  const size_t n = t.size();
+  size_t i = 0, bytes = 0;
+  while (i < n) {
+    if (i + 8 <= n && ((load64(p + i) | load64(p + i + 4)) & kAsciiUnits) == 0) {
+      bytes += 8;
+      i += 8;
+      continue;
+    }
+    char16_t c = p[i];
     if (c < 0x80) {
       bytes += 1;
     } else if (c < 0x800) {
       bytes += 2;
-    } else if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(in[i + 1])) {
+    } else if (isHigh(c) && i + 1 < n && isLow(p[i + 1])) {
       bytes += 4;
       ++i;
     } else {
-      bytes += 3;
+      bytes += 3;  // U+FFFD for a lone surrogate takes three bytes too
     }
+    ++i;
   }
-  std::string out(bytes, '\0');
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  for (size_t i = 0; i < n; ++i) {
-    char32_t c = in[i];
-    if (c < 0x80) {
-      *o++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-      *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(in[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (in[++i] - 0xDC00);
-      *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-      *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-      *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-      *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-      *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return bytes;
 }
 
-Text fromUtf8(std::string_view s) {
+void writeUtf8(TextView t, char* out) {
+  const char16_t* p = t.data();
+  const size_t n = t.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n && ((load64(p + i) | load64(p + i + 4)) & kAsciiUnits) == 0) {
+      for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(p[i + k]);
+      out += 8;
+      i += 8;
+      continue;
+    }
+    char32_t c = p[i++];
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
+    if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (isHigh(static_cast<char16_t>(c)) && i < n && isLow(p[i])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// ---- UTF-8 -> UTF-16 ----
+
+// The length of the well-formed sequence at s[i] and its code point, or 0 when the
+// bytes there are not one (then that one byte stands for U+FFFD).
+size_t decodeOne(const unsigned char* s, size_t i, size_t n, char32_t& cp) {
+  unsigned char b = s[i];
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if (b < 0xC2) return 0;  // a continuation byte, or an overlong lead
+  if (b < 0xE0) {
+    if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return 0;
+    cp = (char32_t(b & 0x1F) << 6) | (s[i + 1] & 0x3F);
+    return 2;
+  }
+  if (b < 0xF0) {
+    if (i + 2 >= n) return 0;
+    unsigned char c1 = s[i + 1], c2 = s[i + 2];
+    if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) return 0;
+    cp = (char32_t(b & 0x0F) << 12) | (char32_t(c1 & 0x3F) << 6) | (c2 & 0x3F);
+    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return 3;
+  }
+  if (b < 0xF5) {
+    if (i + 3 >= n) return 0;
+    unsigned char c1 = s[i + 1], c2 = s[i + 2], c3 = s[i + 3];
+    if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80 || (c3 & 0xC0) != 0x80) return 0;
+    cp = (char32_t(b & 0x07) << 18) | (char32_t(c1 & 0x3F) << 12) | (char32_t(c2 & 0x3F) << 6) |
+         (c3 & 0x3F);
+    if (cp < 0x10000 || cp > 0x10FFFF) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// Units of UTF-16 that s gives, counting as if it were well formed (a lead byte gives
+// one unit, a four-byte lead two). Exact for well-formed text; the writer checks.
+size_t utf16SizeIfValid(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0, units = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = load64(p + i);
+    if ((x & kHigh8) == 0) {
+      units += 8;
+      continue;
+    }
+    uint64_t continuation = x & ~(x << 1) & kHigh8;
+    uint64_t fourByteLead = x & (x << 1) & (x << 2) & (x << 3) & kHigh8;
+    units += 8 - static_cast<size_t>(__builtin_popcountll(continuation)) +
+             static_cast<size_t>(__builtin_popcountll(fourByteLead));
+  }
+  for (; i < n; ++i) {
+    unsigned char b = p[i];
+    units += (b & 0xC0) != 0x80;
+    units += b >= 0xF0;
+  }
+  return units;
+}
+
+// Writes the UTF-16 of s into out, which holds exactly the units utf16SizeIfValid
+// counted; false (out partly written) at the first ill-formed sequence.
+bool writeUtf16(std::string_view s, char16_t* out, char16_t* end) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n && (load64(p + i) & kHigh8) == 0) {
+      if (end - out < 8) return false;
+      for (int k = 0; k < 8; ++k) out[k] = p[i + k];
+      out += 8;
+      i += 8;
+      continue;
+    }
+    char32_t cp;
+    size_t len = decodeOne(p, i, n, cp);
+    if (len == 0) return false;
+    i += len;
+    if (cp >= 0x10000) {
+      if (end - out < 2) return false;
+      cp -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      if (out == end) return false;
+      *out++ = static_cast<char16_t>(cp);
+    }
+  }
+  return out == end;
+}
+
+// The conversion of text holding ill-formed sequences: each becomes U+FFFD, one per
+// byte that starts no sequence.
+Text fromIllFormedUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   Text out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
     char32_t cp;
-    size_t len;
-    if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      len = 4;
-    } else {
+    size_t len = decodeOne(p, i, s.size(), cp);
+    if (len == 0) {
       out.push_back(0xFFFD);
       ++i;
       continue;
     }
-    bool ok = i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
+    i += len;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -105,9 +216,41 @@ Text fromUtf8(std::string_view s) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string toUtf8(TextView text) {
+  std::string out;
+  sizeFor(out, utf8Size(text));
+  writeUtf8(text, out.data());
+  return out;
+}
+
+Text fromUtf8(std::string_view s) {
+  Text out;
+  sizeFor(out, utf16SizeIfValid(s));
+  if (writeUtf16(s, out.data(), out.data() + out.size())) return out;
+  return fromIllFormedUtf8(s);
+}
+
+size_t firstInvalidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n && (load64(p + i) & kHigh8) == 0) {
+      i += 8;
+      continue;
+    }
+    char32_t cp;
+    size_t len = decodeOne(p, i, n, cp);
+    if (len == 0) return i;
+    i += len;
+  }
+  return std::string_view::npos;
 }
 
 Text fromAscii(std::string_view ascii) {

@@ -16,6 +16,10 @@ std::string toUtf8(TextView text);
 // UTF-8 -> UTF-16. Each invalid byte sequence becomes U+FFFD.
 Text fromUtf8(std::string_view utf8);
 
+// The offset of the first byte of utf8 that starts no well-formed sequence (what
+// fromUtf8 would turn into U+FFFD), or npos when all of it is well formed.
+size_t firstInvalidUtf8(std::string_view utf8);
+
 // ASCII-only helper for literals and identifiers.
 Text fromAscii(std::string_view ascii);
 
