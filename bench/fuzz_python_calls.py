@@ -21,7 +21,7 @@ import tempfile
 import time
 
 # Members with effects outside the scratch folder or waits a fuzzer should not sit out.
-SKIP = {"saveconfig", "putconfig", "openurl", "execute", "getchunk"}
+SKIP = {"saveconfig", "putconfig", "getstring"}
 EXPECTED = (TypeError, ValueError, OverflowError, RecursionError)
 
 
