@@ -14,6 +14,32 @@
 namespace qzhost {
 
 namespace {
+
+// Message boxes of the components keep their published Chinese text; qz speaks English,
+// so a text it knows is followed by an English line.
+struct Translation {
+  std::u16string_view prefix;  // the start of a component's text
+  const char* english;         // what follows on the English line, then the text's rest
+};
+constexpr Translation kTranslations[] = {
+    {u"排列数应在范围", "qz: the number of positions must lie in "},
+};
+
+class EnglishMessages : public qz::PlatformWrapper {
+ public:
+  using PlatformWrapper::PlatformWrapper;
+  int messageBox(const qz::Text& text, const qz::Text& title, int style) override {
+    int answer = PlatformWrapper::messageBox(text, title, style);
+    for (const Translation& t : kTranslations) {
+      if (text.compare(0, t.prefix.size(), t.prefix) != 0) continue;
+      // The rest is figures and brackets, less the closing full-width mark.
+      qz::Text rest = text.substr(t.prefix.size());
+      while (!rest.empty() && rest.back() > 0x7F) rest.pop_back();
+      std::fprintf(stderr, "%s%s\n", t.english, qz::toUtf8(rest).c_str());
+    }
+    return answer;
+  }
+};
 std::vector<const Command*>& table() {
   static std::vector<const Command*> t;
   return t;
@@ -91,6 +117,8 @@ bool registerCommand(const Command& c) {
 
 int main(int argc, char** argv) {
   using namespace qzhost;
+  static EnglishMessages platform(qz::Platform::standard());
+  qz::Platform::install(&platform);
   // The Output's block is the only buffer of stdout.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   // A terminal host has no screen to let breathe: long generations run at full speed.
