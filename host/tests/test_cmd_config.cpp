@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/tests/run_qz.h"
+#include "platform/testing/as_user.h"
 
 namespace qzhost {
 namespace {
@@ -103,6 +104,24 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
   Outcome putHelp = qz("config put --help");
   EXPECT_EQ(putHelp.status, 0);
   EXPECT_NE(putHelp.out.find("usage: qz config put [--file PATH] KEY VALUE"), std::string::npos);
+}
+
+// The store beside the library belongs to whoever installed it: another user is told
+// so, and where to keep a store of their own.
+TEST(QzConfig, AStoreThisUserMayNotWriteSaysSoAndSuggestsFile) {
+  if (!qz::testing::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string err = dir.file("err");
+  int status = qz::testing::runAsNobody([&] {
+    std::string cmd = testing::qzProgram() + " config put K V 2>" + err;
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 99;
+  });
+  EXPECT_EQ(status, 1);
+  std::string message = bytesOf(err);
+  EXPECT_EQ(message.rfind("error 70: Permission denied", 0), 0u) << message;
+  EXPECT_NE(message.find("--file"), std::string::npos) << message;
 }
 
 TEST(QzScramble, EncodeAndDecodeFiles) {

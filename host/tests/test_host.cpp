@@ -133,6 +133,20 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
   EXPECT_EQ(partWay.status, 1);
   EXPECT_EQ(partWay.err, "qz: cannot write the output: File too large\n");
 
+  // A small file system that fills up part way, where this process may mount one in a
+  // mount namespace of its own (root); /dev/full above stands for it elsewhere.
+  testing::TempDir small;
+  const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=64k none " + small.path() +
+                            " || exit 99; " + qzPath + " ";
+  if (testing::runShell(mount + "--version > " + small.path() + "/v'").status == 0) {
+    for (const std::string& args : {std::string("combos 1-33 6"),
+                                    std::string("perms --length 5 --pool 0-9")}) {
+      Outcome r = testing::runShell(mount + args + " > " + small.path() + "/out'");
+      EXPECT_EQ(r.status, 1) << args;
+      EXPECT_EQ(r.err, full) << args;
+    }
+  }
+
   // A reader that stops early ends the program by SIGPIPE, quietly.
   Outcome piped =
       testing::runShell("(" + qzPath + " combos 1-33 6; echo \"status $?\" >&2) | head -1");
