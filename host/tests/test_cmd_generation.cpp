@@ -147,7 +147,8 @@ TEST(QzPerms, LengthOutsideTheRangeShowsTheMessage) {
   Outcome r = qz("perms --length 11 --pool 1-3");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("排列数应在范围[2,10]！"), std::string::npos) << r.err;
+  // The component's own text as published, then qz's English line.
+  EXPECT_EQ(r.err, "提示: 排列数应在范围[2,10]！\nqz: the number of positions must lie in [2,10]\n");
   EXPECT_EQ(qz("perms --pool 1-3").status, 2);
   EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 4=1").status, 2);
   EXPECT_EQ(qz("perms --length 3 --pool 1-3 --exclude 1").status, 2);
