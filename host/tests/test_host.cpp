@@ -114,7 +114,7 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
            "trend",
            "glossary",
            "glossary --format markdown",
-           "filter --count " + dir.file("t.txt"),
+           "filter --sum 90..130 --odd-even 3:3,4:2 --ac 6..10 --dan 7 --kill 1,33",
        })
     cases.push_back(args);
   for (const std::string& args : cases) {
