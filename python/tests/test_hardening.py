@@ -154,7 +154,7 @@ def test_classes_are_listed_without_loading_and_a_failed_creation_names_them():
         "import qz\n"
         "names = qz.classes()\n"
         "maps = open('/proc/self/maps').read()\n"
-        "print(','.join(names)); print('libqzlink' in maps, 'libqzcalc' in maps)\n"
+        "print(','.join(names)); print('libqzlink' in maps, 'libqzconf' in maps)\n"
     )
     out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          env=os.environ, check=True).stdout.splitlines()
