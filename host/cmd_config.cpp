@@ -7,6 +7,7 @@
 #include "host/args.h"
 #include "host/command.h"
 #include "host/output.h"
+#include "platform/automation/error.h"
 
 namespace qzhost {
 namespace {
@@ -113,14 +114,14 @@ int runConfig(const std::vector<std::string>& given) {
     } else {
       store.save(fromUtf8(pos[0]));
     }
-  } catch (const qz::Error& e) {
+  } catch (const Error& e) {
     // The message names the store; the library's own store may simply not be this
     // user's to write.
     Text description = e.description() + u" (" + fromUtf8(path) + u")";
     if (!file && e.number() == err::kPermissionDenied)
       description += u"; this user may not write the store beside the library: name one "
                      u"with --file PATH";
-    throw qz::Error(e.number(), description);
+    throw Error(e.number(), description);
   }
   return 0;
 }
