@@ -122,9 +122,23 @@ TEST(QzWheel, BadInput) {
   EXPECT_EQ(notALine.status, 1);
   EXPECT_EQ(notALine.err,
             "error: line 2: not a combination line (a space before each number) (in stdin)\n");
-  Outcome outside = qz("wheel --pool-size 6 --take 3 --limit 2", " 1 2 3\\n 1 9 4\\n");
-  EXPECT_EQ(outside.status, 1);
-  EXPECT_EQ(outside.err, "error 9: Subscript out of range\n");
+  // An error inside the matrix names the line it stopped at.
+  struct {
+    const char* input;
+    const char* err;
+  } matrixErrors[] = {
+      {" 1 2 3\\n 1 9 4\\n",
+       "error: line 2: number 9 lies outside 0 to --pool-size 6 (in stdin): error 9: Subscript "
+       "out of range\n"},
+      {" 1 2 3\\n 4 5 6\\n 5 6 12\\n",
+       "error: line 3: number 12 lies outside 0 to --pool-size 6 (in stdin): error 9: Subscript "
+       "out of range\n"},
+  };
+  for (const auto& c : matrixErrors) {
+    Outcome r = qz("wheel --pool-size 6 --take 3 --limit 1", c.input);
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+  }
   Outcome missingFile = qz("wheel --pool-size 6 --take 3 --limit 2 /nonexistent/lines.txt");
   EXPECT_EQ(missingFile.status, 1);
   EXPECT_EQ(qz("wheel --take 3 --limit 2", " 1 2 3\\n").status, 2);
