@@ -174,7 +174,7 @@ TEST(QzScramble, EncodeAndDecodeFiles) {
                                     " scramble decode --type 2 - -");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, text);
-  Outcome fromStdin = qz("scramble encode --type 1 - " + d + "in.dll", "abc");
+  Outcome fromStdin = testing::runQz("scramble encode --type 1 - " + d + "in.dll", "abc");
   EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
   EXPECT_EQ(bytesOf(d + "in.dll"), std::string("\x9D\x01\x9C\x01\x9B\x01", 6));
 }
