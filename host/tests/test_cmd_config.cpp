@@ -88,8 +88,8 @@ TEST(QzConfig, UsageAndRunTimeErrors) {
       {"config put K a@b" + file, 2, "qz config: VALUE must not hold '@'"},
       {"config put K a=b" + file, 2, "qz config: VALUE must not hold '='"},
       {"config save @A=1" + file, 0, ""},
-      {"config get A" + file, 1, "error 9: Subscript out of range\n"},
-      {"config put A 2" + file, 1, "error 9: Subscript out of range\n"},
+      {"config get A" + file, 1, "error 9: Subscript out of range (" + dir.path() + "/c.dll)\n"},
+      {"config put A 2" + file, 1, "error 9: Subscript out of range (" + dir.path() + "/c.dll)\n"},
   };
   for (const auto& c : cases) {
     Outcome r = qz(c.args);
@@ -149,7 +149,7 @@ TEST(QzScramble, EncodeAndDecodeFiles) {
     std::string err;
   } cases[] = {
       {"scramble decode --type 1 " + d + "missing.dll " + d + "o.txt", 1,
-       "error 53: File not found\n"},
+       "error 53: File not found (" + d + "missing.dll)\n"},
       {"scramble encode --type 1 " + d + "bad.txt " + d + "o.dll", 1,
        "error: line 2: " + d + "bad.txt: not valid UTF-8 text\n"},
       {"scramble encode --type 0 " + d + "t.txt " + d + "o.dll", 2, "qz scramble: option --type"},

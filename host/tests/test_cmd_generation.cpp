@@ -130,12 +130,12 @@ TEST(QzWheel, BadInput) {
       {" 1 2 3\\n 1 9 4\\n",
        "error: line 2: number 9 lies outside 0 to --pool-size 6 (in stdin): error 9: Subscript "
        "out of range\n"},
-      {" 1 2 3\\n 4 5 6\\n 5 6 12\\n",
+      {" 1 2 3\\n 4 5 6\\n 1 4 12\\n",
        "error: line 3: number 12 lies outside 0 to --pool-size 6 (in stdin): error 9: Subscript "
        "out of range\n"},
   };
   for (const auto& c : matrixErrors) {
-    Outcome r = qz("wheel --pool-size 6 --take 3 --limit 1", c.input);
+    Outcome r = qz("wheel --pool-size 6 --take 3 --limit 2", c.input);
     EXPECT_EQ(r.status, 1) << c.input;
     EXPECT_EQ(r.err, c.err) << c.input;
   }
