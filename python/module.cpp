@@ -79,7 +79,7 @@ constexpr const char* kProductClasses[] = {
     "qzdata.ClsAnalyseData", "qzdata.ColAnalyseData", "qzdata.clsZhiBiao",
     "qzdata.ColZB",          "qzdata.clsGS",          "qzdata.ColGS",
     "qzcalc.clsJBJS",        "qzconf.clsCP",          "qzlink.LinkContrl",
-    "qzweb.myWeb",
+    "qzweb.myWeb",           "qzbutton.qzBut",
 };
 
 // The product's classes, then any other class registered so far (a library of the
