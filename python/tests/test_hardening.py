@@ -171,10 +171,11 @@ def test_the_list_of_classes_matches_the_registrations():
     # Once every library of the product is loaded, the classes registered are the listed.
     folder = os.path.dirname(qz.__file__)
     for lib in sorted(os.listdir(folder)):
-        if lib.startswith("libqz") and lib.endswith(".so") and "platform" not in lib:
+        # The platform and the host's demo (a Qt window) are no component libraries.
+        if lib.startswith("libqz") and lib.endswith(".so") and "platform" not in lib and "demo" not in lib:
             assert error_number(lambda: qz.CreateObject(lib[3:-3] + ".NoSuchClass")) == 429
-    product = [c for c in qz.classes(loaded=True) if not c.startswith(("qztestlib.", "qzdatatest."))]
-    assert sorted(product) == sorted(c for c in qz.classes() if not c.startswith(("qztestlib.", "qzdatatest.")))
+    product = [c for c in qz.classes(loaded=True) if not c.startswith(("qztestlib.", "qzdatatest.", "qzdemo."))]
+    assert sorted(product) == sorted(c for c in qz.classes() if not c.startswith(("qztestlib.", "qzdatatest.", "qzdemo.")))
 
 
 def test_file_names_utf8_cannot_carry_raise_52(tmp_path):
