@@ -155,7 +155,7 @@ void frmDowload::SaveDownload() {
     return;
   }
   platform_.removeStaleTemporaries(patchPath_);
-  platform_.atomicReplace(patchPath_, received);
+  platform_.atomicReplace(patchPath_, received, 0755);  // an installer the shell can run
   Text key = u"GetVer", stamp = timeStamp();
   cp_->PutConfig(key, stamp);
   Unload(0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ TEST_F(Updater, FirstRunDownloadsAndStoresGetVerWithoutAskingThenTheNextRunAsks)
   EXPECT_EQ(form->exitStatus(), 0);
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(dir.read(kPatchName), served);
+  EXPECT_EQ(std::filesystem::status(dir.path() + "/" + kPatchName).permissions() &
+                std::filesystem::perms::all,
+            static_cast<std::filesystem::perms>(0755));
   EXPECT_EQ(p.eventsStartingWith("messageBox").size(), 0u);
   EXPECT_EQ(p.eventsStartingWith("shellOpen").size() + p.programsRun.size(), 0u);
   std::string getVer = qz::toUtf8(store("GetVer"));
