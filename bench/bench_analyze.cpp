@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/clsjbjs.h"
+#include "calc/utilities.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ void BM_TranToStr(benchmark::State& state) {
   while (bytes.size() < (1u << 20))
     for (const char* p = text; *p; ++p) bytes.push_back(static_cast<uint8_t>(*p));
   auto a = SafeArray<uint8_t>::fromVector(bytes);
-  clsJBJS j;
-  for (auto _ : state) benchmark::DoNotOptimize(j.TranToStr(a));
+  for (auto _ : state) benchmark::DoNotOptimize(TranToStr(a));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
 }

@@ -1,5 +1,5 @@
-// The published interface of clsJBJS (its 73 methods in their fixed order) and the
-// members that hand over to the shared utilities and the generators.
+// The published interface of clsJBJS: its 73 methods in their fixed order, the shared
+// utilities and the generators published as the free functions they are.
 #include "calc/clsjbjs.h"
 
 #include "calc/generation.h"
@@ -8,59 +8,6 @@
 #include "platform/automation/registry.h"
 
 namespace qzcalc {
-
-int32_t clsJBJS::GetSmall(SafeArray<int32_t>& myAr) {
-  return qzcalc::GetSmall(myAr);
-}
-int32_t clsJBJS::GetLarge(SafeArray<int32_t>& myAr) {
-  return qzcalc::GetLarge(myAr);
-}
-int32_t clsJBJS::GetSmall_1(SafeArray<double>& myAr) {
-  return qzcalc::GetSmall_1(myAr);
-}
-bool clsJBJS::PaiXuNum(SafeArray<int32_t>& myInput) {
-  return qzcalc::PaiXuNum(myInput);
-}
-int32_t clsJBJS::GetPaiLNum(SafeArray<int32_t>& myGetAr) {
-  return qzcalc::GetPaiLNum(myGetAr);
-}
-bool clsJBJS::GetNumber(SafeArray<Text>& myStr, SafeArray<int32_t>& mylngNum) {
-  return qzcalc::GetNumber(myStr, mylngNum);
-}
-bool clsJBJS::GetNumber_1(SafeArray<Text>& myStr, SafeArray<int32_t>& mylngNum) {
-  return qzcalc::GetNumber_1(myStr, mylngNum);
-}
-bool clsJBJS::isExcit(Text& myInput, int32_t& myNumber) {
-  return qzcalc::isExcit(myInput, myNumber);
-}
-Text clsJBJS::TranToStr(SafeArray<uint8_t>& myAr) {
-  return qzcalc::TranToStr(myAr);
-}
-
-Variant clsJBJS::GetZuhe(SafeArray<int32_t>& myInput, int32_t& Limit, SafeArray<Text>& myOutPut,
-                         int32_t& myTotalNum) {
-  return qzcalc::GetZuhe(myInput, Limit, myOutPut, myTotalNum);
-}
-Variant clsJBJS::GetZuHeNum(int32_t& myNum, int32_t& myGet) {
-  return qzcalc::GetZuHeNum(myNum, myGet);
-}
-Variant clsJBJS::NFormM(int16_t iStart, int16_t& iEnd, int32_t& Num, SafeArray<Text>& myCr,
-                        Text& Str) {
-  return qzcalc::NFormM(iStart, iEnd, Num, myCr, Str);
-}
-void clsJBJS::PaiLie(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
-                     SafeArray<Text>& OPut) {
-  qzcalc::PaiLie(Iput, GetNum, myLimit, OPut);
-}
-void clsJBJS::PaiLieNew(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
-                        SafeArray<Text>& OPut, int32_t& myMax, Text& mySplit,
-                        int32_t& myNextNumNum) {
-  qzcalc::PaiLieNew(Iput, GetNum, myLimit, OPut, myMax, mySplit, myNextNumNum);
-}
-Text clsJBJS::GetJZzh_1(SafeArray<Text>& myInput, int32_t& myNumGet, int32_t& myLimit,
-                        SafeArray<Text>& myOutPut, Lottery& myCP) {
-  return qzcalc::GetJZzh_1(myInput, myNumGet, myLimit, myOutPut, myCP);
-}
 
 const qz::ClassInfo& clsJBJS::staticClassInfo() {
   using C = clsJBJS;
@@ -102,25 +49,25 @@ const qz::ClassInfo& clsJBJS::staticClassInfo() {
           .method<&C::GetYu_2>("GetYu_2", {"myCol"})
           .method<&C::GetPD>("GetPD", {"myLCol", "myCol"})
           .method<&C::GetSD>("GetSD", {"myCol"})
-          .method<&C::GetSmall>("GetSmall", {"myAr"})
-          .method<&C::GetLarge>("GetLarge", {"myAr"})
-          .method<&C::GetJZzh_1>("GetJZzh_1",
-                                 {"myInput", "myNumGet", "myLimit", "myOutPut", "myCP"})
-          .method<&C::PaiLieNew>("PaiLieNew", {"Iput", "GetNum", "myLimit", "OPut", "myMax",
-                                               Param("mySplit", Variant(Text(u" "))),
-                                               Param("myNextNumNum", Variant(int32_t{1000}))})
-          .method<&C::GetZuhe>(
+          .method<&qzcalc::GetSmall>("GetSmall", {"myAr"})
+          .method<&qzcalc::GetLarge>("GetLarge", {"myAr"})
+          .method<&qzcalc::GetJZzh_1>("GetJZzh_1",
+                                      {"myInput", "myNumGet", "myLimit", "myOutPut", "myCP"})
+          .method<&qzcalc::PaiLieNew>("PaiLieNew", {"Iput", "GetNum", "myLimit", "OPut", "myMax",
+                                                    Param("mySplit", Variant(Text(u" "))),
+                                                    Param("myNextNumNum", Variant(int32_t{1000}))})
+          .method<&qzcalc::GetZuhe>(
               "GetZuhe", {"myInput", "Limit", "myOutPut", Param("myTotalNum", Variant(int32_t{0}))})
-          .method<&C::GetZuHeNum>("GetZuHeNum", {"myNum", "myGet"})
-          .method<&C::GetPaiLNum>("GetPaiLNum", {"myGetAr"})
-          .method<&C::NFormM>("NFormM",
-                              {"iStart", "iEnd", "Num", "myCr", Param("Str", Variant(Text()))})
-          .method<&C::GetNumber>("GetNumber", {"myStr", "mylngNum"})
-          .method<&C::GetNumber_1>("GetNumber_1", {"myStr", "mylngNum"})
-          .method<&C::PaiXuNum>("PaiXuNum", {"myInput"})
+          .method<&qzcalc::GetZuHeNum>("GetZuHeNum", {"myNum", "myGet"})
+          .method<&qzcalc::GetPaiLNum>("GetPaiLNum", {"myGetAr"})
+          .method<&qzcalc::NFormM>("NFormM",
+                                   {"iStart", "iEnd", "Num", "myCr", Param("Str", Variant(Text()))})
+          .method<&qzcalc::GetNumber>("GetNumber", {"myStr", "mylngNum"})
+          .method<&qzcalc::GetNumber_1>("GetNumber_1", {"myStr", "mylngNum"})
+          .method<&qzcalc::PaiXuNum>("PaiXuNum", {"myInput"})
           .method<&C::ZhiHe>("ZhiHe", {"myCol"})
           .method<&C::ZhiShu>("ZhiShu", {"myCol"})
-          .method<&C::TranToStr>("TranToStr", {"myAr"})
+          .method<&qzcalc::TranToStr>("TranToStr", {"myAr"})
           .method<&C::GuaDu>("GuaDu", {"myCol", "myZhong", "myXiao", "DXHe", "DaZhe", "ZXHe"})
           .method<&C::GetYinYang>("GetYinYang", {"myNum"})
           .method<&C::GetPinJin>("GetPinJin", {"myCol"})
@@ -130,7 +77,7 @@ const qz::ClassInfo& clsJBJS::staticClassInfo() {
           .method<&C::GetMJ>("GetMJ", {"myBD", "myCol"})
           .method<&C::GetZX>("GetZX", {"myCol"})
           .method<&C::GetZD>("GetZD", {"myCol"})
-          .method<&C::GetSmall_1>("GetSmall_1", {"myAr"})
+          .method<&qzcalc::GetSmall_1>("GetSmall_1", {"myAr"})
           .method<&C::GetZJ>("GetZJ", {"myCol"})
           .method<&C::GetJWH>("GetJWH", {"myCol"})
           .method<&C::GetWJH>("GetWJH", {"myCol"})
@@ -145,8 +92,126 @@ const qz::ClassInfo& clsJBJS::staticClassInfo() {
           .method<&C::GetSXP>("GetSXP", {"myCol"})
           .method<&C::GetSPJ>("GetSPJ", {"myLCol", "myCol"})
           .method<&C::GetJianJu>("GetJianJu", {"myCol", "Baishi", "Shige", "Gebai"})
-          .method<&C::PaiLie>("PaiLie", {"Iput", "GetNum", "myLimit", "OPut"})
-          .method<&C::isExcit>("isExcit", {"myInput", "myNumber"})
+          .method<&qzcalc::PaiLie>("PaiLie", {"Iput", "GetNum", "myLimit", "OPut"})
+          .method<&qzcalc::isExcit>("isExcit", {"myInput", "myNumber"})
+          // What each member does, in a line, for people browsing the class.
+          .notes({
+              {"GetQhz", "The sum of the draw's numbers; 0 for an empty draw."},
+              {"GetAC",
+               "The AC value: distinct pairwise differences minus (n - 1); sets myACLarge to 1 - "
+               "n."},
+              {"GetYLZH",
+               "Total omission of a draw's numbers, looking back through the history table "
+               "myDraw."},
+              {"GetJHH", "Last number plus first number, by position; 9 for an empty draw."},
+              {"GetJHC", "Last number minus first number, by position; 9 for an empty draw."},
+              {"GetWSH", "The sum of the tail digits; sets WZS to the number of distinct tails."},
+              {"DXHao",
+               "Big and small numbers against myLimit: adds their sums, counts and even counts to "
+               "the out-parameters."},
+              {"LianNum", "The number of pairs of numbers that differ by exactly 1."},
+              {"IsZS",
+               "Whether no number from 2 to x - 1 divides myInput (so 0, 1, 2 and negatives count "
+               "as prime)."},
+              {"LargestLJ",
+               "The largest gap between neighbouring numbers of the draw, the pool's ends "
+               "included."},
+              {"SLianHao",
+               "The length of the longest run of consecutive numbers; 1 for an empty draw."},
+              {"LianZS", "The number of runs of two or more consecutive numbers."},
+              {"ZLianNum", "The length of the longest run of primes."},
+              {"OuLianNum", "The length of the longest run of even numbers."},
+              {"QiOuHe", "Adds the odd numbers to QH and the even ones to OH."},
+              {"QiLianNum", "The length of the longest run of odd numbers."},
+              {"LastWei", "How many current numbers have a tail digit that the previous draw has."},
+              {"LastSameNum", "How many current numbers were drawn in the previous draw too."},
+              {"LastXL", "How many (current, previous) pairs of numbers differ by exactly 1."},
+              {"GetColor", "Colour code: myInput Mod 3."},
+              {"GetHColor", "Colour code of six: myInput Mod 6."},
+              {"GetShengXiao", "Zodiac code: (myInput Mod 12) + 1."},
+              {"GetWeiShu", "Tail digit: myInput Mod 10."},
+              {"GetTouShu", "Head code: myInput Mod 5."},
+              {"GetHTouShu", "Head code of ten: myInput Mod 10."},
+              {"GetHeShu", "Sum-class code: myInput Mod 13."},
+              {"GetWuHang", "Five-element code 1 to 5 for the numbers 1 to 49, 0 otherwise."},
+              {"GetDuanShu",
+               "Segment code in segments of seven: 0 to 6 give 1, 7 to 13 give 2, and so on."},
+              {"GetYu_0", "How many numbers leave the remainder 0 modulo 3."},
+              {"GetYu_1", "How many numbers leave the remainder 1 modulo 3."},
+              {"GetYu_2", "How many numbers leave the remainder 2 modulo 3."},
+              {"GetPD",
+               "The largest distance from a current number to its nearest number of the previous "
+               "draw."},
+              {"GetSD",
+               "The largest distance from a number to its nearest neighbour; 9 below two numbers."},
+              {"GetSmall", "The smallest of elements 1 to UBound; written into element 1 too."},
+              {"GetLarge", "The largest of elements 1 to UBound; written into element 1 too."},
+              {"GetJZzh_1",
+               "Rotation matrix: keeps the lines that share fewer than myLimit numbers with every "
+               "line kept before."},
+              {"PaiLieNew",
+               "Filtered permutations of 2 to 10 numbers, joined by mySplit, with a progress "
+               "window."},
+              {"GetZuhe",
+               "Every combination of Limit pool numbers, as lines of two-digit numbers, with a "
+               "progress window."},
+              {"GetZuHeNum",
+               "The number of combinations of myGet taken from myNum, as a Double (1 as an "
+               "Integer, Empty when none)."},
+              {"GetPaiLNum",
+               "The product of elements 1 to UBound: the ticket count of a permutation."},
+              {"NFormM",
+               "Appends every combination of Num positions from iStart to iEnd to myCr, as "
+               "position lines."},
+              {"GetNumber",
+               "Parses number lines into a two-dimensional table of Longs, re-created."},
+              {"GetNumber_1",
+               "Parses number lines into a two-dimensional table of Longs, as GetNumber does."},
+              {"PaiXuNum", "Sorts elements 1 to UBound ascending in place; returns False."},
+              {"ZhiHe", "The sum of the primes among the numbers."},
+              {"ZhiShu", "How many of the numbers are prime."},
+              {"TranToStr", "Downloaded UTF-8 bytes as text."},
+              {"GuaDu",
+               "The span, largest minus smallest; sets the distances and sums around the middle "
+               "number."},
+              {"GetYinYang", "Yin-yang code: 0, 3, 4, 6, 7 give 1, anything else 2."},
+              {"GetPinJin", "The mean of the numbers, rounded half to even; 6 for an empty draw."},
+              {"GetYS", "The sum Mod 3."},
+              {"HeZhi", "The sum Mod 10."},
+              {"AC_3D",
+               "The number of distinct pairwise differences, nothing subtracted (a Long)."},
+              {"GetMJ",
+               "The largest count of missing numbers in one gap, the pool's ends included."},
+              {"GetZX", "The smallest number; 9 for an empty draw."},
+              {"GetZD", "The largest number; 9 for an empty draw."},
+              {"GetSmall_1",
+               "The position of the first smallest of elements 1 to UBound; element 1 ends holding "
+               "it."},
+              {"GetZJ",
+               "The number nearest the mean; a tie goes to the lower position; 9 for an empty "
+               "draw."},
+              {"GetJWH", "The sum over all pairs of (x(i) * x(j)) Mod 10."},
+              {"GetWJH", "The position-weighted sum: x(i) * i."},
+              {"GetFWJH", "The reverse position-weighted sum: x(i) * (n - i + 1)."},
+              {"GetPJWJH", "The mean of the two weighted sums, rounded half to even."},
+              {"GetYuShuHe", "The sum of the remainders x Mod myNum."},
+              {"DaZhXi", "Big-middle-small code: 3 to 6 give 2, 7 to 9 give 3, anything else 1."},
+              {"Get012", "The remainder myNum Mod 3."},
+              {"GetHKD", "The absolute difference of the two draws' sums Mod 10."},
+              {"GetLWR", "Published without a computation: always 0."},
+              {"GetZXMJ",
+               "The middle number times (largest + smallest) / 2, rounded half to even."},
+              {"GetSXP",
+               "One character per number against the rounded mean: 上 above, 平 equal, 下 below."},
+              {"GetSPJ",
+               "One character per position against the previous draw: 升 up, 平 equal, 降 down."},
+              {"GetJianJu", "Sets the spacings of the first three numbers, each plus 9."},
+              {"PaiLie",
+               "Filtered permutations of 3 to 10 numbers, one ticket a line, positions excluding "
+               "listed numbers."},
+              {"isExcit",
+               "Whether myNumber is in the space-separated list myInput (trimmed in place)."},
+          })
           .build();
   return info;
 }

@@ -2,6 +2,11 @@
 // consecutive runs, comparisons with the previous draw, the pool and the history, the
 // shared utilities, and the generators. Typed calls are the fast path; the same
 // members are published for late-bound callers as qzcalc.clsJBJS.
+//
+// The nine utilities and six generators keep no object state and are shared with the
+// rest of the library, so they are free functions, declared once with their contracts
+// in calc/utilities.h and calc/generation.h; clsJBJS publishes those functions
+// themselves (clsjbjs.cpp), and typed callers call them directly.
 #pragma once
 
 #include <cstdint>
@@ -113,29 +118,6 @@ class clsJBJS : public qz::Object {
   // to P_Get + 2): of the numbers of row myQiNum looking back from the row before it,
   // or, when myQiNum lies beyond the last row, of myCol looking back from the last row.
   int32_t GetYLZH(SafeArray<Text>& myDraw, Lottery& myCaiPiao, int32_t& myQiNum, Draw& myCol);
-
-  // --- Utilities (see utilities.h) ---
-  int32_t GetSmall(SafeArray<int32_t>& myAr);
-  int32_t GetLarge(SafeArray<int32_t>& myAr);
-  int32_t GetSmall_1(SafeArray<double>& myAr);
-  bool PaiXuNum(SafeArray<int32_t>& myInput);
-  int32_t GetPaiLNum(SafeArray<int32_t>& myGetAr);
-  bool GetNumber(SafeArray<Text>& myStr, SafeArray<int32_t>& mylngNum);
-  bool GetNumber_1(SafeArray<Text>& myStr, SafeArray<int32_t>& mylngNum);
-  bool isExcit(Text& myInput, int32_t& myNumber);
-  Text TranToStr(SafeArray<uint8_t>& myAr);
-
-  // --- Generators (see generation.h) ---
-  Variant GetZuhe(SafeArray<int32_t>& myInput, int32_t& Limit, SafeArray<Text>& myOutPut,
-                  int32_t& myTotalNum);
-  Variant GetZuHeNum(int32_t& myNum, int32_t& myGet);
-  Variant NFormM(int16_t iStart, int16_t& iEnd, int32_t& Num, SafeArray<Text>& myCr, Text& Str);
-  void PaiLie(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
-              SafeArray<Text>& OPut);
-  void PaiLieNew(SafeArray<int32_t>& Iput, int32_t& GetNum, SafeArray<Text>& myLimit,
-                 SafeArray<Text>& OPut, int32_t& myMax, Text& mySplit, int32_t& myNextNumNum);
-  Text GetJZzh_1(SafeArray<Text>& myInput, int32_t& myNumGet, int32_t& myLimit,
-                 SafeArray<Text>& myOutPut, Lottery& myCP);
 };
 
 }  // namespace qzcalc

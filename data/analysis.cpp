@@ -6,33 +6,14 @@ namespace qzdata {
 using namespace qz;
 
 ClsAnalyseData::ClsAnalyseData()
-    : mQiNum_(std::make_shared<clsNum>()),
-      colPGet_(std::make_shared<ColPGet>()),
-      colLGet_(std::make_shared<ColLGet>()) {}
+    : mQiNum(std::make_shared<clsNum>()),
+      ColPGet(std::make_shared<qzdata::ColPGet>()),
+      ColLGet(std::make_shared<qzdata::ColLGet>()) {}
 
 ClsAnalyseData::~ClsAnalyseData() {
-  mQiNum_.reset();
-  colLGet_.reset();
-  colPGet_.reset();
-}
-
-Ref<clsNum> ClsAnalyseData::getmQiNum() {
-  return mQiNum_;
-}
-void ClsAnalyseData::setmQiNum(Ref<clsNum>& v) {
-  mQiNum_ = v;
-}
-Ref<ColPGet> ClsAnalyseData::getColPGet() {
-  return colPGet_;
-}
-void ClsAnalyseData::setColPGet(Ref<ColPGet>& v) {
-  colPGet_ = v;
-}
-Ref<ColLGet> ClsAnalyseData::getColLGet() {
-  return colLGet_;
-}
-void ClsAnalyseData::setColLGet(Ref<ColLGet>& v) {
-  colLGet_ = v;
+  mQiNum.reset();
+  ColLGet.reset();
+  ColPGet.reset();
 }
 
 Variant ColAnalyseData::Add(Ref<ClsAnalyseData> objNewMember, Text& /*sKey*/) {
@@ -45,13 +26,14 @@ const ClassInfo& ClsAnalyseData::staticClassInfo() {
       ClassBuilder<ClsAnalyseData>("qzdata", "ClsAnalyseData",
                                    "{49EACD7A-88A1-4AB4-A7FA-978DC0A6DB20}",
                                    "{1D03909E-A364-4A49-8A29-CE87C9199D5F}")
-          .get<&ClsAnalyseData::getmQiNum>("mQiNum")
-          .set<&ClsAnalyseData::setmQiNum>("mQiNum")
-          .get<&ClsAnalyseData::getColLGet>("ColLGet")
-          .set<&ClsAnalyseData::setColLGet>("ColLGet")
-          .get<&ClsAnalyseData::getColPGet>("ColPGet")
-          .set<&ClsAnalyseData::setColPGet>("ColPGet")
+          .getSet<&ClsAnalyseData::mQiNum>("mQiNum")
+          .getSet<&ClsAnalyseData::ColLGet>("ColLGet")
+          .getSet<&ClsAnalyseData::ColPGet>("ColPGet")
           .letGet<&ClsAnalyseData::MTime>("MTime")
+          .notes({{"mQiNum", "The period record of the analysed draw."},
+                  {"ColLGet", "The second-zone numbers of the draw."},
+                  {"ColPGet", "The main-zone numbers of the draw."},
+                  {"MTime", "A time stamp text."}})
           .build();
   return info;
 }
@@ -61,7 +43,11 @@ const ClassInfo& ColAnalyseData::staticClassInfo() {
     ClassBuilder<ColAnalyseData> b("qzdata", "ColAnalyseData",
                                    "{E92BDED1-B5D6-4D89-A7C4-451B9649612B}",
                                    "{E74FB770-3798-4019-996D-6B418C1BEE07}");
-    return publishCollection<&ColAnalyseData::Add>(b, "objNewMember", Indexing::kPlainItem).build();
+    return publishCollection<&ColAnalyseData::Add>(
+               b, "objNewMember", Indexing::kPlainItem, 0,
+               "Appends the record, reached by position only (sKey is ignored); the caller "
+               "keeps it.")
+        .build();
   }();
   return info;
 }
@@ -76,6 +62,12 @@ const ClassInfo& clsZhiBiao::staticClassInfo() {
           .letGet<&clsZhiBiao::mSmall>("mSmall")
           .letGet<&clsZhiBiao::mLarge>("mLarge")
           .letGet<&clsZhiBiao::mName>("mName")
+          .notes({{"mKey", "The key of the indicator."},
+                  {"mTiChu", "The values excluded from the indicator, as text."},
+                  {"mCut", "The cut value."},
+                  {"mSmall", "The smallest value of the indicator's range."},
+                  {"mLarge", "The largest value of the indicator's range."},
+                  {"mName", "The name of the indicator."}})
           .build();
   return info;
 }
@@ -103,6 +95,16 @@ const ClassInfo& clsGS::staticClassInfo() {
           .letGet<&clsGS::mMaXu>("mMaXu")
           .letGet<&clsGS::mGSName>("mGSName")
           .letGet<&clsGS::GS_ID>("GS_ID")
+          .notes({{"mPianCha", "The deviation figure of the formula."},
+                  {"IsSelect", "A selection flag kept for the host."},
+                  {"mCGlv", "The success rate, as text."},
+                  {"mType", "The kind of formula, as text."},
+                  {"mJieGuo", "The result text."},
+                  {"mTiaoJian", "The condition text."},
+                  {"mCaiPiao", "The lottery the formula belongs to, as text."},
+                  {"mMaXu", "The number position the formula applies to, as text."},
+                  {"mGSName", "The name of the formula."},
+                  {"GS_ID", "The identifier of the formula."}})
           .build();
   return info;
 }
@@ -114,7 +116,11 @@ const ClassInfo& ColGS::staticClassInfo() {
     b.letGet<&ColGS::mObjLarge>("mObjLarge")
         .letGet<&ColGS::mObjSmall>("mObjSmall")
         .letGet<&ColGS::mObject>("mObject")
-        .letGet<&ColGS::mShengSha>("mShengSha");
+        .letGet<&ColGS::mShengSha>("mShengSha")
+        .notes({{"mObjLarge", "The largest value of the formulas' target."},
+                {"mObjSmall", "The smallest value of the formulas' target."},
+                {"mObject", "The target the formulas work on."},
+                {"mShengSha", "The keep-or-kill mode of the formulas, as text."}});
     return publishCollection<&ColGS::Add>(b, "objNewMember", Indexing::kPlainItem, 4).build();
   }();
   return info;

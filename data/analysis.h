@@ -17,19 +17,10 @@ class ClsAnalyseData : public qz::Object {
   ~ClsAnalyseData() override;
 
   qz::Text MTime;
-
-  // All three store what they are given; once emptied they read Nothing.
-  qz::Ref<clsNum> getmQiNum();
-  void setmQiNum(qz::Ref<clsNum>& v);
-  qz::Ref<ColPGet> getColPGet();
-  void setColPGet(qz::Ref<ColPGet>& v);
-  qz::Ref<ColLGet> getColLGet();
-  void setColLGet(qz::Ref<ColLGet>& v);
-
- private:
-  qz::Ref<clsNum> mQiNum_;
-  qz::Ref<ColPGet> colPGet_;
-  qz::Ref<ColLGet> colLGet_;
+  // Plain stored references: once emptied they read Nothing.
+  qz::Ref<qzdata::clsNum> mQiNum;
+  qz::Ref<qzdata::ColPGet> ColPGet;
+  qz::Ref<qzdata::ColLGet> ColLGet;
 };
 
 // Analysed draws, reached by position only.

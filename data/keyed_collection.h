@@ -216,13 +216,24 @@ enum class Indexing {
   kPlainItem,    // ordinary ids, ascending NewEnum < Count < Item
 };
 
-// Publishes Add, Item, Count, Remove and NewEnum, in that order. `ownProperties` is how
-// many names the class published before them: with kPlainItem, Add and Remove take the
-// next two ids and NewEnum, Count and Item the three after.
+// What the Add of an object collection does, for people browsing the class.
+inline constexpr const char* kAddObjectNote =
+    "Appends the object, keyed by sKey when it is not empty, and clears the caller's variable.";
+
+// Publishes Add, Item, Count, Remove and NewEnum, in that order, with their notes
+// (addNote says what Add does). `ownProperties` is how many names the class published
+// before them: with kPlainItem, Add and Remove take the next two ids and NewEnum,
+// Count and Item the three after.
 template <auto AddFn, class C>
 qz::ClassBuilder<C>& publishCollection(qz::ClassBuilder<C>& b, const char* memberParam,
-                                       Indexing indexing, qz::DispId ownProperties = 0) {
+                                       Indexing indexing, qz::DispId ownProperties = 0,
+                                       const char* addNote = kAddObjectNote) {
   using Base = Collection<typename C::Member>;
+  b.notes({{"Add", addNote},
+           {"Item", "The member at a position (a number) or with a key (a text, any letter case)."},
+           {"Count", "The number of members."},
+           {"Remove", "Removes the member at a position or with a key; later ones move up."},
+           {"NewEnum", "An enumerator of the members in position order."}});
   const bool plain = indexing == Indexing::kPlainItem;
   const qz::DispId first = ownProperties + 1;
   b.template method<AddFn>("Add", {memberParam, qz::Param("sKey", qz::Variant(qz::Text()))});

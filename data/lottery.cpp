@@ -6,16 +6,16 @@ namespace qzdata {
 using namespace qz;
 
 CaiPiao::CaiPiao()
-    : mQiNum_(std::make_shared<clsNum>()),
-      colPGet_(std::make_shared<ColPGet>()),
-      colLGet_(std::make_shared<ColLGet>()) {}
+    : mQiNum(std::make_shared<clsNum>()),
+      ColPGet(std::make_shared<qzdata::ColPGet>()),
+      ColLGet(std::make_shared<qzdata::ColLGet>()) {}
 
 CaiPiao::~CaiPiao() {
   colLD_.reset();
   colPD_.reset();
-  mQiNum_.reset();
-  colLGet_.reset();
-  colPGet_.reset();
+  mQiNum.reset();
+  ColLGet.reset();
+  ColPGet.reset();
 }
 
 Ref<ColPD> CaiPiao::getColPD() {
@@ -32,25 +32,6 @@ Ref<ColLD> CaiPiao::getColLD() {
 }
 void CaiPiao::setColLD(Ref<ColLD>& v) {
   colLD_ = v;
-}
-
-Ref<clsNum> CaiPiao::getmQiNum() {
-  return mQiNum_;
-}
-void CaiPiao::setmQiNum(Ref<clsNum>& v) {
-  mQiNum_ = v;
-}
-Ref<ColPGet> CaiPiao::getColPGet() {
-  return colPGet_;
-}
-void CaiPiao::setColPGet(Ref<ColPGet>& v) {
-  colPGet_ = v;
-}
-Ref<ColLGet> CaiPiao::getColLGet() {
-  return colLGet_;
-}
-void CaiPiao::setColLGet(Ref<ColLGet>& v) {
-  colLGet_ = v;
 }
 
 const ClassInfo& CaiPiao::staticClassInfo() {
@@ -82,12 +63,9 @@ const ClassInfo& CaiPiao::staticClassInfo() {
           .letGet<&CaiPiao::LastLKJ>("LastLKJ")
           .letGet<&CaiPiao::LastPKJ>("LastPKJ")
           .letGet<&CaiPiao::DrawJGNum>("DrawJGNum")
-          .get<&CaiPiao::getColLGet>("ColLGet")
-          .set<&CaiPiao::setColLGet>("ColLGet")
-          .get<&CaiPiao::getColPGet>("ColPGet")
-          .set<&CaiPiao::setColPGet>("ColPGet")
-          .get<&CaiPiao::getmQiNum>("mQiNum")
-          .set<&CaiPiao::setmQiNum>("mQiNum")
+          .getSet<&CaiPiao::ColLGet>("ColLGet")
+          .getSet<&CaiPiao::ColPGet>("ColPGet")
+          .getSet<&CaiPiao::mQiNum>("mQiNum")
           .letGet<&CaiPiao::MTime>("MTime")
           .letGet<&CaiPiao::FileCreatTime>("FileCreatTime")
           .letGet<&CaiPiao::mGetCounts>("mGetCounts")
@@ -101,6 +79,46 @@ const ClassInfo& CaiPiao::staticClassInfo() {
           .letGet<&CaiPiao::UPdateType>("UPdateType")
           .letGet<&CaiPiao::UPdateStatus>("UPdateStatus")
           .letGet<&CaiPiao::mRefleshTime>("mRefleshTime")
+          .notes(
+              {{"IsFinished", "A finished flag kept for the host."},
+               {"LastTime", "The time of the latest draw or update."},
+               {"cpStatus", "The status code of the lottery."},
+               {"LastQiHao", "The period number of the latest draw."},
+               {"NumGet", "A count kept for the host."},
+               {"ColLD", "The second-zone number pool, created empty on a read that finds none."},
+               {"ColPD",
+                "The main-zone number pool, ascending, created empty on a read that "
+                "finds none."},
+               {"mStep", "A step value kept for the host."},
+               {"LLarge", "The largest second-zone number."},
+               {"LSmall", "The smallest second-zone number."},
+               {"PLarge", "The largest main-zone number."},
+               {"PSmall", "The smallest main-zone number."},
+               {"OpenTime", "The draw time, as text."},
+               {"DrawZBNum", "A count kept for the host."},
+               {"DrawNum", "A count kept for the host."},
+               {"L_Get", "How many second-zone numbers one draw has."},
+               {"P_Get", "How many main-zone numbers one draw has."},
+               {"mType", "The kind code of the lottery."},
+               {"mName", "The name of the lottery."},
+               {"ID", "The identifier of the lottery."},
+               {"LastLKJ", "The second-zone numbers of the latest draw, as text."},
+               {"LastPKJ", "The main-zone numbers of the latest draw, as text."},
+               {"DrawJGNum", "A count kept for the host."},
+               {"ColLGet", "The second-zone numbers of the current draw."},
+               {"ColPGet", "The main-zone numbers of the current draw."},
+               {"mQiNum", "The period record of the current draw."},
+               {"MTime", "A time stamp text kept for the host."},
+               {"FileCreatTime", "When the lottery's data file was created."},
+               {"mGetCounts", "The count of records fetched."},
+               {"mJLCounts", "The count of records held."},
+               {"mType3", "Welfare lottery or sports lottery (区分福彩，体彩)."},
+               {"mType2",
+                "National, regional or local lottery (区分全国性彩票，区域型彩票，地方彩票)."},
+               {"mType1", "Traditional or high-frequency lottery (区分传统彩票和时时彩票)."},
+               {"UPdateType", "The kind of update the host runs for this lottery."},
+               {"UPdateStatus", "The state of that update."},
+               {"mRefleshTime", "The time of the latest refresh."}})
           .build();
   return info;
 }

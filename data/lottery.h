@@ -50,25 +50,22 @@ class CaiPiao : public qz::Object {
   int32_t UPdateType = 0;
   qz::Date mRefleshTime{0};
 
+  // The current draw and its period record: plain stored references, which read
+  // Nothing once Nothing was assigned.
+  qz::Ref<qzdata::clsNum> mQiNum;
+  qz::Ref<qzdata::ColPGet> ColPGet;
+  qz::Ref<qzdata::ColLGet> ColLGet;
+
   // The pools are created empty on a read that finds none, also after Nothing was
-  // assigned; the draw collections and mQiNum are not: once emptied they read Nothing.
+  // assigned.
   qz::Ref<ColPD> getColPD();
   void setColPD(qz::Ref<ColPD>& v);
   qz::Ref<ColLD> getColLD();
   void setColLD(qz::Ref<ColLD>& v);
-  qz::Ref<clsNum> getmQiNum();
-  void setmQiNum(qz::Ref<clsNum>& v);
-  qz::Ref<ColPGet> getColPGet();
-  void setColPGet(qz::Ref<ColPGet>& v);
-  qz::Ref<ColLGet> getColLGet();
-  void setColLGet(qz::Ref<ColLGet>& v);
 
  private:
   qz::Ref<ColPD> colPD_;
   qz::Ref<ColLD> colLD_;
-  qz::Ref<clsNum> mQiNum_;
-  qz::Ref<ColPGet> colPGet_;
-  qz::Ref<ColLGet> colLGet_;
 };
 
 class ColCaiPiao : public ObjectCollection<CaiPiao> {

@@ -30,6 +30,7 @@ const ClassInfo& ClsData::staticClassInfo() {
       ClassBuilder<ClsData>("qzdata", "ClsData", "{ED0B41CD-5608-45DE-87A0-3478DD3256B3}",
                             "{99D5661B-F4AD-4892-A1EC-CB9A0E431026}")
           .letGet<&ClsData::mValue>("mValue")
+          .notes({{"mValue", "The value."}})
           .build();
   return info;
 }
@@ -38,7 +39,10 @@ const ClassInfo& ColData::staticClassInfo() {
   static const ClassInfo info = [] {
     ClassBuilder<ColData> b("qzdata", "ColData", "{2639A5AE-2835-4761-A8BA-3ECF2AC5A237}",
                             "{3CD80B13-7496-4F98-BB41-CD1C7936638B}");
-    return publishCollection<&ColData::Add>(b, "mValue", Indexing::kPlainItem).build();
+    return publishCollection<&ColData::Add>(
+               b, "mValue", Indexing::kPlainItem, 0,
+               "Appends a new ClsData holding mValue, keyed by sKey when it is not empty.")
+        .build();
   }();
   return info;
 }
@@ -67,6 +71,25 @@ const ClassInfo& clsNum::staticClassInfo() {
           .letGet<&clsNum::ThirtyGaiLv>("ThirtyGaiLv")
           .letGet<&clsNum::TwentyGaiLv>("TwentyGaiLv")
           .letGet<&clsNum::TenGaiLv>("TenGaiLv")
+          .notes({{"mName", "A label of the number, free for the host."},
+                  {"mValue", "The number itself; the only member the statistics read."},
+                  {"ColData", "The series of values kept for this number, created on first read."},
+                  {"mBanBo", "The half-wave class code."},
+                  {"mDuanShu", "The segment code (clsJBJS.GetDuanShu)."},
+                  {"mWuHang", "The five-element code (clsJBJS.GetWuHang)."},
+                  {"mHeShu", "The sum-class code (clsJBJS.GetHeShu)."},
+                  {"mTouShu", "The head code (clsJBJS.GetTouShu)."},
+                  {"mWeiShu", "The tail digit (clsJBJS.GetWeiShu)."},
+                  {"mShengXiao", "The zodiac code (clsJBJS.GetShengXiao)."},
+                  {"mColor", "The colour code (clsJBJS.GetColor)."},
+                  {"StrKey", "A text key for the host's own look-ups."},
+                  {"mKey", "A numeric key of the record."},
+                  {"ToTalGaiLv", "The hit rate over the whole history, on the host's scale."},
+                  {"HendreGaiLv", "The hit rate over the last hundred draws."},
+                  {"SixtyGaiLv", "The hit rate over the last sixty draws."},
+                  {"ThirtyGaiLv", "The hit rate over the last thirty draws."},
+                  {"TwentyGaiLv", "The hit rate over the last twenty draws."},
+                  {"TenGaiLv", "The hit rate over the last ten draws."}})
           .build();
   return info;
 }

@@ -14,13 +14,33 @@ namespace {
 
 using namespace qz;
 
+int listMembers(ArgParser& p) {
+  p.expectPositional(0, 1);
+  std::string text;
+  if (p.positional().empty()) {
+    for (const ClassInfo* info : Registry::instance().classes()) text += info->progId() + "\n";
+  } else {
+    const std::string& progId = p.positional()[0];
+    const ClassInfo* info = Registry::instance().find(progId);
+    // Not registered yet: creating one loads its library (429 when there is none).
+    if (!info) info = &createObject(progId)->classInfo();
+    for (const std::string& line : describeMembers(*info)) text += line + "\n";
+  }
+  out().write(text);
+  return 0;
+}
+
 int runCall(const std::vector<std::string>& argv) {
   ArgParser p(
-      "qz call [--json] [--set PROP=VALUE]... CLASS MEMBER [ARG...]",
+      "qz call [--json] [--set PROP=VALUE]... CLASS MEMBER [ARG...]\n"
+      "       qz call --list [CLASS]",
       "Creates CLASS by name (library.Class, e.g. qzcalc.clsJBJS), calls MEMBER late-bound\n"
       "(a method, or a property read) with the arguments, and prints the result.");
-  p.flag("--json",
-         "print {\"result\": ..., \"args\": {NAME: VALUE}} with every argument after the call")
+  p.flag("--list",
+         "print CLASS's members, one a line: name, parameters and what it does; without\n"
+         "CLASS, the classes there are")
+      .flag("--json",
+            "print {\"result\": ..., \"args\": {NAME: VALUE}} with every argument after the call")
       .option("--set", "PROP=VALUE", "assign a property of the new object before the call", true)
       .epilog(
           "Arguments: 17 is a Long, 2.5 a Double, anything else a String. TYPE:VALUE forces a\n"
@@ -32,6 +52,7 @@ int runCall(const std::vector<std::string>& argv) {
           "  qz call --json qzcalc.clsJBJS GetSmall long[1]:9,7,2\n"
           "  qz call --set mValue=7 qzdata.clsNum mValue");
   p.parse(argv);
+  if (p.has("--list")) return listMembers(p);
   p.expectPositional(2, -1);
   const auto& pos = p.positional();
 

@@ -3,7 +3,6 @@
 #include "python/proxy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
@@ -109,13 +108,7 @@ class Arguments {
  private:
   static size_t indexOfParam(const MemberInfo& m, const std::string& name) {
     for (size_t i = 0; i < m.params.size(); ++i) {
-      const std::string& p = m.params[i].name;
-      if (p.size() == name.size() &&
-          std::equal(p.begin(), p.end(), name.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) ==
-                   std::tolower(static_cast<unsigned char>(b));
-          }))
-        return i;
+      if (qz::equalsIgnoreAsciiCase(m.params[i].name, name)) return i;
     }
     throw py::type_error(m.name + "() has no parameter named '" + name + "'");
   }
@@ -320,8 +313,13 @@ void bindProxy(py::module_& m) {
            [](BoundMember& self, py::args args, py::kwargs kwargs) {
              return call(target(self.obj), self.id, qz::kMethod | qz::kGet, args, kwargs);
            })
-      .def("__repr__", [](BoundMember& self) {
-        return "<qz.Member " + describe(target(self.obj)) + "." + self.name + ">";
+      .def("__repr__",
+           [](BoundMember& self) {
+             return "<qz.Member " + describe(target(self.obj)) + "." + self.name + ">";
+           })
+      // The same line `qz call --list` prints: name, parameters, what it does.
+      .def_property_readonly("__doc__", [](BoundMember& self) {
+        return qz::describeMember(target(self.obj).classInfo(), self.id);
       });
 
   py::class_<Iterator>(m, "_Iterator")

@@ -2,6 +2,7 @@
 #include "controls/link/link_contrl.h"
 
 #include "calc/clsjbjs.h"
+#include "calc/utilities.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
 #include "platform/net/transfer.h"
@@ -68,7 +69,7 @@ Text LinkContrl::GetString(Text& mySend, int32_t& myTimeOut) {
         absorbed = e;  // cleared: the call goes on with no bytes
       }
       if (!s->jbjs) qz::raise(qz::err::kObjectNotSet);  // the control was destroyed
-      result = s->jbjs->TranToStr(bytes);
+      result = qzcalc::TranToStr(bytes);                // clsJBJS.TranToStr, typed
       element.setTag(kFree);
     });
   } catch (const Error& e) {

@@ -154,9 +154,9 @@ void giveTracedMembers(Record& r) {
   Ref<clsNum> n = std::make_shared<TracedNum>();
   Ref<ColPGet> p = std::make_shared<TracedPGet>();
   Ref<ColLGet> l = std::make_shared<TracedLGet>();
-  r.setmQiNum(n);
-  r.setColPGet(p);
-  r.setColLGet(l);
+  r.mQiNum = n;
+  r.ColPGet = p;
+  r.ColLGet = l;
 }
 
 TEST(Lifecycle, RecordsReleaseInTheirOrder) {

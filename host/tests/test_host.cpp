@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,46 @@ TEST(QzProgram, RunTimeErrorsExitWithStatus1) {
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
+}
+
+// qz call --list CLASS: one line per member -- name, parameters, two spaces, what it
+// does -- for every class the components register.
+TEST(QzProgram, CallListDescribesEveryMemberOfEveryClass) {
+  Outcome jb = qz("call --list qzcalc.clsJBJS");
+  ASSERT_EQ(jb.status, 0) << jb.err;
+  std::vector<std::string> lines = testing::linesOf(jb.out);
+  ASSERT_EQ(lines.size(), 73u);
+  EXPECT_EQ(lines.front(), "GetQhz(myCol)  The sum of the draw's numbers; 0 for an empty draw.");
+  EXPECT_EQ(lines[37],
+            "GetZuhe(myInput, Limit, myOutPut, [myTotalNum = 0])  Every combination of Limit "
+            "pool numbers, as lines of two-digit numbers, with a progress window.");
+  EXPECT_EQ(lines.back(),
+            "isExcit(myInput, myNumber)  Whether myNumber is in the space-separated list "
+            "myInput (trimmed in place).");
+
+  Outcome classes = qz("call --list");
+  ASSERT_EQ(classes.status, 0);
+  std::vector<std::string> names = testing::linesOf(classes.out);
+  for (const char* expected : {"qzdata.clsNum", "qzdata.CaiPiao", "qzdata.ColGS", "qzcalc.clsJBJS",
+                               "qzconf.clsCP", "qzlink.LinkContrl"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  for (const std::string& name : names) {
+    Outcome r = qz("call --list " + name);
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    for (const std::string& line : testing::linesOf(r.out)) {
+      size_t gap = line.find("  ");
+      EXPECT_TRUE(gap != std::string::npos && gap + 2 < line.size()) << name << ": " << line;
+    }
+  }
+  EXPECT_NE(qz("call --list qzcalc.clsJBJS")
+                .out.find("\nPaiLieNew(Iput, GetNum, myLimit, OPut, "
+                          "myMax, [mySplit = \" \"], "
+                          "[myNextNumNum = 1000])  "),
+            std::string::npos);
+  Outcome missing = qz("call --list qzcalc.Missing");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "error 429: ActiveX component can't create object\n");
+  EXPECT_EQ(qz("call --list qzcalc.clsJBJS extra").status, 2);
 }
 
 // Every command that prints goes through one writer: a write that fails is exit 1 with

@@ -32,6 +32,9 @@ struct Param {
 //       .method<&ColPGet::Item>("Item", {"vntIndexKey"}).defaultMember()
 //       .build();
 //
+// A method may also be a free function (`method<&qzcalc::GetSmall>`): a class whose
+// member only hands its arguments on publishes the function itself.
+//
 // Dispatch ids are 1..n in order of first appearance of a name; a property's accessors
 // share one id; defaultMember(), newEnum() and id() override the id of the last name.
 template <class C>
@@ -85,6 +88,12 @@ class ClassBuilder {
       if (m.name == lastName_) m.help = text;
     return *this;
   }
+  // Adds to the class's side table of notes: one line of English per member name,
+  // shown to people browsing the class (ClassInfo::notes). May be called more than once.
+  ClassBuilder& notes(std::initializer_list<std::pair<const char*, const char*>> table) {
+    for (const auto& [member, text] : table) info_.notes.emplace_back(member, text);
+    return *this;
+  }
   ClassBuilder& id(DispId id) {
     explicit_[lastName_] = id;
     return *this;
@@ -126,7 +135,8 @@ class ClassBuilder {
   template <auto Fn>
   ClassBuilder& accessor(const char* name, InvokeKind kind, std::initializer_list<Param> params) {
     using Tr = bind::FnTraits<decltype(Fn)>;
-    static_assert(std::is_base_of_v<typename Tr::Class, C> ||
+    // A member function of the class, or a free function that needs no object.
+    static_assert(std::is_void_v<typename Tr::Class> || std::is_base_of_v<typename Tr::Class, C> ||
                   std::is_same_v<typename Tr::Class, C>);
     MemberInfo m;
     m.name = name;

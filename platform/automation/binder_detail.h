@@ -177,6 +177,26 @@ struct FnTraits<R (C::*)(A...)> {
 };
 template <class C, class R, class... A>
 struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+// A free function published as a member: the object is not passed (Class is void).
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Class = void;
+  using Result = R;
+  using Args = std::tuple<A...>;
+  static constexpr size_t kArity = sizeof...(A);
+};
+
+// Calls Fn on self (a member function) or without it (a free function).
+template <auto Fn, class... A>
+decltype(auto) callOn(Object& self, A&... a) {
+  using C = typename FnTraits<decltype(Fn)>::Class;
+  if constexpr (std::is_void_v<C>) {
+    (void)self;
+    return Fn(a...);
+  } else {
+    return (static_cast<C&>(self).*Fn)(a...);
+  }
+}
 
 // Error 450 when args cannot fill the parameters of m (too many, or fewer than the
 // non-optional ones).
@@ -186,9 +206,7 @@ template <auto Fn, size_t... I>
 Variant callWith(Object& self, std::span<Variant> args, const MemberInfo& m,
                  std::index_sequence<I...>) {
   using Tr = FnTraits<decltype(Fn)>;
-  using C = typename Tr::Class;
   using R = typename Tr::Result;
-  auto& obj = static_cast<C&>(self);
   std::tuple<Slot<std::tuple_element_t<I, typename Tr::Args>>...> slots{
       Slot<std::tuple_element_t<I, typename Tr::Args>>(I < args.size() ? &args[I] : nullptr,
                                                        m.params[I])...};
@@ -207,12 +225,12 @@ Variant callWith(Object& self, std::span<Variant> args, const MemberInfo& m,
     }
   } finisher{slots};
   if constexpr (std::is_void_v<R>) {
-    (obj.*Fn)(std::get<I>(slots).get()...);
+    callOn<Fn>(self, std::get<I>(slots).get()...);
     finisher.done = true;
     (std::get<I>(slots).finish(), ...);
     return Variant();
   } else {
-    Variant result = toVariant((obj.*Fn)(std::get<I>(slots).get()...));
+    Variant result = toVariant(callOn<Fn>(self, std::get<I>(slots).get()...));
     finisher.done = true;
     (std::get<I>(slots).finish(), ...);
     return result;

@@ -1,6 +1,8 @@
 // Invoke by name or id, argument count checks and by-reference write-back.
 #include "platform/automation/dispatch.h"
 
+#include <algorithm>
+
 #include "platform/automation/binder_detail.h"
 #include "platform/automation/object.h"
 
@@ -99,5 +101,78 @@ void writeBackScalar(Variant& target, Variant value) {
 }
 
 }  // namespace bind
+
+namespace {
+
+std::string defaultText(const Variant& v) {
+  try {
+    if (v.type() == VType::String) return "\"" + toUtf8(v.toText()) + "\"";
+    if (v.isEmpty()) return "Empty";
+    return toUtf8(v.toText());
+  } catch (const Error&) {
+    return "?";
+  }
+}
+
+}  // namespace
+
+std::string describeMember(const ClassInfo& info, DispId id) {
+  const InterfaceInfo& iface = info.iface;
+  const MemberInfo* first = iface.first(id);
+  if (!first) return {};
+  const MemberInfo* method = iface.find(id, kMethod);
+  std::string line = first->name;
+  // The parameters a caller names: the method's, the read accessor's, or an assigning
+  // accessor's without the assigned value.
+  const MemberInfo* shape = method ? method : iface.find(id, kGet);
+  std::vector<ParamInfo> params;
+  if (shape) {
+    params = shape->params;
+  } else {
+    params = first->params;
+    if (!params.empty()) params.pop_back();
+  }
+  if (method || !params.empty()) {
+    line += "(";
+    for (size_t i = 0; i < params.size(); ++i) {
+      const ParamInfo& p = params[i];
+      if (i) line += ", ";
+      if (!p.optional)
+        line += p.name;
+      else if (p.defaultValue.isMissing())
+        line += "[" + p.name + "]";
+      else
+        line += "[" + p.name + " = " + defaultText(p.defaultValue) + "]";
+    }
+    line += ")";
+  }
+  if (!method) {
+    line += " {";
+    bool any = false;
+    for (int kind : {kLet, kGet, kSet}) {
+      if (!iface.find(id, kind)) continue;
+      if (any) line += " ";
+      line += invokeKindName(kind);
+      any = true;
+    }
+    line += "}";
+  }
+  // The side table's note; a member without one shows its published help string.
+  std::string_view note = info.noteOf(first->name);
+  if (note.empty()) note = first->help;
+  if (!note.empty()) line += "  " + std::string(note);
+  return line;
+}
+
+std::vector<std::string> describeMembers(const ClassInfo& info) {
+  std::vector<std::string> lines;
+  std::vector<DispId> seen;
+  for (const MemberInfo& m : info.iface.members) {
+    if (std::find(seen.begin(), seen.end(), m.id) != seen.end()) continue;
+    seen.push_back(m.id);
+    lines.push_back(describeMember(info, m.id));
+  }
+  return lines;
+}
 
 }  // namespace qz

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/automation/object.h"
 
@@ -37,5 +39,16 @@ void putProperty(Object& obj, std::string_view name, Variant value);
 // (-4), and returns true; returns false when the object has no NewEnum. 438 when
 // NewEnum gives no enumerator.
 bool enumerate(Object& obj, const std::function<void(const Variant&)>& each);
+
+// One line of UTF-8 about a member for people: its name, its parameters (optional ones
+// in brackets with their defaults), the accessors of a property in braces, then two
+// spaces and the member's note from the class's side table (ClassInfo::notes), or its
+// published help string when it has no note:
+//   GetZuhe(myInput, Limit, myOutPut, [myTotalNum = 0])  Every combination of ...
+//   mValue {let get}  The number itself.
+// Empty when the class has no member with that id. Never raises.
+std::string describeMember(const ClassInfo& info, DispId id);
+// describeMember of every member of a class, one per name, in published order.
+std::vector<std::string> describeMembers(const ClassInfo& info);
 
 }  // namespace qz

@@ -7,15 +7,6 @@
 
 namespace qz {
 
-namespace {
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-}  // namespace
-
 const char* invokeKindName(int kind) {
   switch (kind) {
     case kMethod:
@@ -29,6 +20,12 @@ const char* invokeKindName(int kind) {
     default:
       return "?";
   }
+}
+
+std::string_view ClassInfo::noteOf(std::string_view member) const {
+  for (const auto& [name, text] : notes)
+    if (equalsIgnoreAsciiCase(name, member)) return text;
+  return {};
 }
 
 size_t MemberInfo::requiredParams() const {

@@ -81,7 +81,13 @@ struct ClassInfo {
   InterfaceInfo iface;
   InterfaceInfo events;                 // empty name when the class raises no events
   std::function<Ref<Object>()> create;  // empty for classes that cannot be created
+  // A side table for people browsing the class (qz call --list, Python's __doc__): one
+  // line of English per member name, in any order. Not part of the published type info,
+  // which keeps its own help strings.
+  std::vector<std::pair<std::string, std::string>> notes;
   std::string progId() const { return library + "." + name; }
+  // The note of a member name (any letter case); empty when it has none.
+  std::string_view noteOf(std::string_view member) const;
 };
 
 class Object : public std::enable_shared_from_this<Object> {

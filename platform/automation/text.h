@@ -23,4 +23,9 @@ size_t firstInvalidUtf8(std::string_view utf8);
 // ASCII-only helper for literals and identifiers.
 Text fromAscii(std::string_view ascii);
 
+// Member names, header names, HTML attribute values: byte strings compared without
+// regard to the case of the ASCII letters A-Z (every other byte as it is).
+std::string lowerAscii(std::string_view s);
+bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace qz

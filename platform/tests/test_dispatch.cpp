@@ -167,5 +167,28 @@ TEST_F(Dispatch, TypeInfoListsMembersInDeclaredOrder) {
   EXPECT_EQ(info.events.members[0].name, "Changed");
 }
 
+// One line per member name for people: parameters (optional ones bracketed with their
+// defaults), a property's accessors, then the side table's note or else the help string.
+TEST_F(Dispatch, MembersDescribeThemselvesOneLineEach) {
+  const std::vector<std::string> want = {
+      "Name {let get}  名字: a free text",
+      "Add(value)",
+      "Item(index)",
+      "Count {get}",
+      "NewEnum()",
+      "Twice(x)  doubles x in place",
+      "Greet(who, [greeting = \"Hello\"])",
+      "Sum(a, b)  a + b, as Longs.",
+      "Squares(n, out)",
+      "Fail(number)",
+      "Child {get set}  Any object, or Nothing.",
+  };
+  EXPECT_EQ(describeMembers(obj->classInfo()), want);
+  EXPECT_EQ(describeMember(obj->classInfo(), idOfName(*obj, "sum")), want[7]);
+  EXPECT_EQ(describeMember(obj->classInfo(), 12345), "");
+  EXPECT_EQ(obj->classInfo().noteOf("CHILD"), "Any object, or Nothing.");
+  EXPECT_EQ(obj->classInfo().noteOf("Twice"), "");
+}
+
 }  // namespace
 }  // namespace qz

@@ -1,5 +1,8 @@
 # qzcalc driven late-bound from Python: statistics over a draw built from Python, and
 # arrays that the methods sort, write into and re-create in the caller's qz.Array.
+import os
+import subprocess
+
 import pytest
 
 import qz
@@ -77,3 +80,15 @@ def test_getzuhe_recreates_its_output(jb):
     assert fresh.tolist() == ["", " 03 07 12 05"]
     jb.GetZuhe(pool, 5, fresh)
     assert fresh.tolist() == ["", " 03 07 12 05"]
+
+
+def test_each_member_documents_itself_as_qz_call_list_does(jb):
+    # The qz program is written beside the module; `qz call --list` prints the same line.
+    program = os.path.join(os.path.dirname(qz.__file__), "qz")
+    listing = subprocess.run([program, "call", "--list", "qzcalc.clsJBJS"], check=True,
+                             capture_output=True, text=True).stdout.splitlines()
+    assert len(listing) == 73
+    for line in listing:
+        name = line.split("(", 1)[0]
+        assert getattr(jb, name).__doc__ == line
+    assert jb.TranToStr.__doc__ == "TranToStr(myAr)  Downloaded UTF-8 bytes as text."

@@ -67,6 +67,7 @@ const ClassInfo& TestClass::staticClassInfo() {
           .getSet<&TestClass::child>("Child")
           .event("Changed", {"count"}, {VType::Long})
           .eventsUuid("{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D03}")
+          .notes({{"Sum", "a + b, as Longs."}, {"child", "Any object, or Nothing."}})
           .build();
   return info;
 }
