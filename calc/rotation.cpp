@@ -12,6 +12,7 @@
 #include "calc/utilities.h"
 #include "data/qzdata.h"
 #include "platform/automation/vbmath.h"
+#include "platform/hash_mix.h"
 #include "platform/platform.h"
 
 namespace qzcalc {
@@ -23,7 +24,7 @@ class KeySet {
  public:
   KeySet() : slots_(1024, kEmpty) {}
   bool contains(uint64_t key) const {
-    for (size_t i = mix(key) & mask();; i = (i + 1) & mask()) {
+    for (size_t i = qz::mixBits(key) & mask();; i = (i + 1) & mask()) {
       if (slots_[i] == key) return true;
       if (slots_[i] == kEmpty) return false;
     }
@@ -36,17 +37,9 @@ class KeySet {
  private:
   // No packed subset is all ones: its numbers are distinct and fill at most 64 bits.
   static constexpr uint64_t kEmpty = ~uint64_t{0};
-  static uint64_t mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-  }
   size_t mask() const { return slots_.size() - 1; }
   void place(uint64_t key) {
-    size_t i = mix(key) & mask();
+    size_t i = qz::mixBits(key) & mask();
     while (slots_[i] != kEmpty) {
       if (slots_[i] == key) return;
       i = (i + 1) & mask();

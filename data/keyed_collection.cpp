@@ -5,6 +5,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/automation/vbmath.h"
+#include "platform/hash_mix.h"
 
 namespace qzdata {
 
@@ -19,12 +20,7 @@ uint64_t keyHash(TextView key) noexcept {
         c < 0x80 ? (c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c) : foldCase(c);
     h = (h ^ f) * 1099511628211ull;
   }
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return h;
+  return mixBits(h);
 }
 
 namespace {

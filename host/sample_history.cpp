@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/automation/date.h"
+
 namespace qzhost {
 
 const char* const kSampleDescription =
@@ -35,19 +37,6 @@ struct SplitMix64 {
   }
 };
 
-// Civil date of a day count from 1970-01-01 (proleptic Gregorian).
-void civil(int64_t days, int& y, int& m, int& d) {
-  days += 719468;
-  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  int64_t doe = days - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
 std::string build() {
   std::string out =
       "# qz embedded sample history - SYNTHETIC draws generated from a fixed seed;\n"
@@ -55,7 +44,8 @@ std::string build() {
       "# 1 number from 01-16. Oldest draw first.\n"
       "# period,date,n1,n2,n3,n4,n5,n6,+,s1\n";
   SplitMix64 rng{20240601};
-  int64_t day = 18630;  // 2021-01-03, a Sunday; draws on Sunday, Tuesday and Thursday
+  // 2021-01-03, a Sunday, as a VB date serial; draws on Sunday, Tuesday and Thursday.
+  double day = qz::makeDate(2021, 1, 3).serial;
   const int steps[3] = {2, 2, 3};
   char line[96];
   for (int i = 0; i < kDraws; ++i) {
@@ -64,10 +54,10 @@ std::string build() {
     for (int k = 0; k < 6; ++k) std::swap(pool[k], pool[k + static_cast<int>(rng.below(33 - k))]);
     std::sort(pool, pool + 6);
     int second = static_cast<int>(rng.below(16)) + 1;
-    int y, m, d;
-    civil(day, y, m, d);
+    const qz::DateParts date = qz::dateParts(qz::Date{day});
     std::snprintf(line, sizeof line, "S%04d,%04d-%02d-%02d,%02d,%02d,%02d,%02d,%02d,%02d,+,%02d\n",
-                  i + 1, y, m, d, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], second);
+                  i + 1, date.year, date.month, date.day, pool[0], pool[1], pool[2], pool[3],
+                  pool[4], pool[5], second);
     out += line;
     day += steps[i % 3];
   }

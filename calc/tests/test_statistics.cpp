@@ -141,90 +141,61 @@ void checkAll(Draw d, int32_t start, const Table& want) {
   EXPECT_EQ(want.size(), oneDrawStats().size());
 }
 
-TEST(DrawStatistics, WorkedDraw) {
-  checkAll(draw({3, 7, 12, 18, 25, 31}), 0,
-           {
-               {"GetQhz", "96"},
-               {"HeZhi", "6"},
-               {"GetYS", "0"},
-               {"GetPinJin", "16"},
-               {"GetWJH", "436"},
-               {"GetFWJH", "236"},
-               {"GetPJWJH", "336"},
-               {"GetJWH", "62"},
-               {"GetYuShuHe 5", "11"},
-               {"GetYu_0", "3"},
-               {"GetYu_1", "3"},
-               {"GetYu_2", "0"},
-               {"ZhiShu", "3"},
-               {"ZhiHe", "41"},
-               {"QiOuHe", "empty QH=66 OH=30"},
-               {"DXHao 16", "DaHe=74 XiaoHe=22 DaNum=3 XiaoNum=3 DaOu=1 XiaoOu=1"},
-               {"GetWSH", "26 WZS=6"},
-               {"GetJHH", "34"},
-               {"GetJHC", "28"},
-               {"GetZX", "3"},
-               {"GetZD", "31"},
-               {"GetZJ", "18"},
-               {"GuaDu", "28 myZhong=13 myXiao=15 DXHe=34 DaZhe=49 ZXHe=21"},
-               {"GetZXMJ", "306"},
-               {"GetSXP", "下下下上上上"},
-               {"GetJianJu", "Baishi=13 Shige=14 Gebai=0"},
-               {"GetAC", "8 myACLarge=-5"},
-               {"AC_3D", "Long 13"},
-               {"GetSD", "6"},
-               {"GetLWR", "0"},
-               {"LianNum", "0"},
-               {"SLianHao", "1"},
-               {"LianZS", "0"},
-               {"ZLianNum", "2"},
-               {"OuLianNum", "2"},
-               {"QiLianNum", "2"},
-           });
+// The statistics of 3 7 12 18 25 31, out-parameters starting at 0.
+const Table& workedDraw() {
+  static const Table rows = {
+      {"GetQhz", "96"},
+      {"HeZhi", "6"},
+      {"GetYS", "0"},
+      {"GetPinJin", "16"},
+      {"GetWJH", "436"},
+      {"GetFWJH", "236"},
+      {"GetPJWJH", "336"},
+      {"GetJWH", "62"},
+      {"GetYuShuHe 5", "11"},
+      {"GetYu_0", "3"},
+      {"GetYu_1", "3"},
+      {"GetYu_2", "0"},
+      {"ZhiShu", "3"},
+      {"ZhiHe", "41"},
+      {"QiOuHe", "empty QH=66 OH=30"},
+      {"DXHao 16", "DaHe=74 XiaoHe=22 DaNum=3 XiaoNum=3 DaOu=1 XiaoOu=1"},
+      {"GetWSH", "26 WZS=6"},
+      {"GetJHH", "34"},
+      {"GetJHC", "28"},
+      {"GetZX", "3"},
+      {"GetZD", "31"},
+      {"GetZJ", "18"},
+      {"GuaDu", "28 myZhong=13 myXiao=15 DXHe=34 DaZhe=49 ZXHe=21"},
+      {"GetZXMJ", "306"},
+      {"GetSXP", "下下下上上上"},
+      {"GetJianJu", "Baishi=13 Shige=14 Gebai=0"},
+      {"GetAC", "8 myACLarge=-5"},
+      {"AC_3D", "Long 13"},
+      {"GetSD", "6"},
+      {"GetLWR", "0"},
+      {"LianNum", "0"},
+      {"SLianHao", "1"},
+      {"LianZS", "0"},
+      {"ZLianNum", "2"},
+      {"OuLianNum", "2"},
+      {"QiLianNum", "2"},
+  };
+  return rows;
 }
 
-// Out-parameters starting at 100: the added-to ones grow, the set ones are replaced.
+TEST(DrawStatistics, WorkedDraw) {
+  checkAll(draw({3, 7, 12, 18, 25, 31}), 0, workedDraw());
+}
+
+// Out-parameters starting at 100: the added-to ones grow, the set ones are replaced;
+// every other row is the worked draw's.
 TEST(DrawStatistics, OutParametersSetOrAddedTo) {
-  checkAll(draw({3, 7, 12, 18, 25, 31}), 100,
-           {
-               {"GetQhz", "96"},
-               {"HeZhi", "6"},
-               {"GetYS", "0"},
-               {"GetPinJin", "16"},
-               {"GetWJH", "436"},
-               {"GetFWJH", "236"},
-               {"GetPJWJH", "336"},
-               {"GetJWH", "62"},
-               {"GetYuShuHe 5", "11"},
-               {"GetYu_0", "3"},
-               {"GetYu_1", "3"},
-               {"GetYu_2", "0"},
-               {"ZhiShu", "3"},
-               {"ZhiHe", "41"},
-               {"QiOuHe", "empty QH=166 OH=130"},
-               // XiaoNum is Count minus what DaNum holds after the additions.
-               {"DXHao 16", "DaHe=174 XiaoHe=122 DaNum=103 XiaoNum=-97 DaOu=101 XiaoOu=101"},
-               {"GetWSH", "26 WZS=6"},
-               {"GetJHH", "34"},
-               {"GetJHC", "28"},
-               {"GetZX", "3"},
-               {"GetZD", "31"},
-               {"GetZJ", "18"},
-               {"GuaDu", "28 myZhong=13 myXiao=15 DXHe=34 DaZhe=49 ZXHe=21"},
-               {"GetZXMJ", "306"},
-               {"GetSXP", "下下下上上上"},
-               {"GetJianJu", "Baishi=13 Shige=14 Gebai=0"},
-               {"GetAC", "8 myACLarge=-5"},
-               {"AC_3D", "Long 13"},
-               {"GetSD", "6"},
-               {"GetLWR", "0"},
-               {"LianNum", "0"},
-               {"SLianHao", "1"},
-               {"LianZS", "0"},
-               {"ZLianNum", "2"},
-               {"OuLianNum", "2"},
-               {"QiLianNum", "2"},
-           });
+  Table want = workedDraw();
+  want["QiOuHe"] = "empty QH=166 OH=130";
+  // XiaoNum is Count minus what DaNum holds after the additions.
+  want["DXHao 16"] = "DaHe=174 XiaoHe=122 DaNum=103 XiaoNum=-97 DaOu=101 XiaoOu=101";
+  checkAll(draw({3, 7, 12, 18, 25, 31}), 100, want);
 }
 
 TEST(DrawStatistics, EmptyDraw) {

@@ -32,13 +32,6 @@ class Files : public ::testing::Test {
   }
 };
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 TEST(Stats, WorkedDrawAsJson) {
   QzRun r = qz("stats --json 03 07 12 18 25 31");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -59,7 +52,7 @@ TEST(Stats, WorkedDrawAsJson) {
        })
     EXPECT_NE(r.out.find(want), std::string::npos) << want;
   // One key per statistic of one draw and its runs: 30 + 6.
-  EXPECT_EQ(lines(r.out).size(), 36u + 2u);
+  EXPECT_EQ(testing::linesOf(r.out).size(), 36u + 2u);
 }
 
 TEST(Stats, OptionsErrorsAndUsage) {
@@ -100,20 +93,20 @@ TEST_F(Files, KnownHistoryAsCsv) {
       "2024002,2024-01-03,04 05 06,15,5,0,2,5,10,1:2,0:3,1:1:1,1,2,3,0,1,3",
       "2024003,2024-01-05,01 05 09,15,5,0,8,15,0,3:0,0:3,1:1:1,2,0,1,1,2,3",
   };
-  EXPECT_EQ(lines(r.out), want);
+  EXPECT_EQ(testing::linesOf(r.out), want);
 }
 
 TEST_F(Files, SecondZoneAndLimit) {
   std::string plus = file("plus.csv", "1,03,07,12,18,25,31,+,09\n2,01,02,03,04,05,06,+,16\n");
   QzRun r = qz("analyze --format csv --no-summary --limit 18 " + plus);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> got = lines(r.out);
+  std::vector<std::string> got = testing::linesOf(r.out);
   ASSERT_EQ(got.size(), 6u);
   EXPECT_EQ(got[4], "1,,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,2:4,3:3:0,3,0,1,,,0");
   EXPECT_EQ(got[5], "2,,01 02 03 04 05 06,16,21,1,0,5,9,12,3:3,0:6,2:2:2,4,5,6,1,3,5");
   std::string trailing = file("trailing.csv", "1,03,07,12,18,25,31,09\n");
   QzRun second = qz("analyze --format csv --no-summary --second 1 " + trailing);
-  EXPECT_EQ(lines(second.out).back(),
+  EXPECT_EQ(testing::linesOf(second.out).back(),
             "1,,03 07 12 18 25 31,09,96,6,8,28,66,30,4:2,3:3,3:3:0,3,0,1,,,0");
 }
 
@@ -163,7 +156,7 @@ TEST_F(Files, BadInputNamesTheLine) {
 TEST_F(Files, EmbeddedSample) {
   QzRun table = qz("analyze");
   ASSERT_EQ(table.status, 0) << table.err;
-  std::vector<std::string> got = lines(table.out);
+  std::vector<std::string> got = testing::linesOf(table.out);
   ASSERT_GT(got.size(), 520u);
   EXPECT_NE(got[0].find("SYNTHETIC"), std::string::npos);
   EXPECT_EQ(got[1], "game: main zone 01-33, 6 numbers; second zone 1 from 01-16; big above 16");
@@ -176,11 +169,11 @@ TEST_F(Files, EmbeddedSample) {
   // The sample printed as a file reads back to the same statistics.
   QzRun sample = qz("analyze --print-sample");
   EXPECT_NE(sample.out.find("SYNTHETIC"), std::string::npos);
-  EXPECT_EQ(lines(sample.out).size(), 524u);
+  EXPECT_EQ(testing::linesOf(sample.out).size(), 524u);
   std::string path = file("sample.csv", sample.out);
   QzRun fromFile = qz("analyze --format csv " + path);
   QzRun embedded = qz("analyze --format csv");
-  std::vector<std::string> a = lines(fromFile.out), b = lines(embedded.out);
+  std::vector<std::string> a = testing::linesOf(fromFile.out), b = testing::linesOf(embedded.out);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
             std::vector<std::string>(b.begin() + 1, b.end()));

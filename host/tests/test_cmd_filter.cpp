@@ -21,13 +21,6 @@ Outcome qz(const std::string& args, const std::string& input = "") {
   return testing::runQz(args, input);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 TEST(QzFilter, GeneratesFiltersAndCountsTheFunnel) {
   const std::string conditions = "--sum 90..130 --odd-even 3:3,4:2 --ac 6..10 --dan 7 --kill 1,33";
   Outcome kept = qz("filter " + conditions);
@@ -41,7 +34,7 @@ TEST(QzFilter, GeneratesFiltersAndCountsTheFunnel) {
             "  dan 7             -304053\n"
             "  kill 1,33          -19129\n"
             "  lines out           48735\n");
-  const auto lines = linesOf(kept.out);
+  const auto lines = testing::linesOf(kept.out);
   ASSERT_EQ(lines.size(), 48735u);
   EXPECT_EQ(lines.front(), " 02 03 07 15 31 32");
 
@@ -117,7 +110,7 @@ TEST(QzFilter, ConditionsAreTheAnalyzeColumns) {
   ASSERT_EQ(analysis.status, 0) << analysis.err;
   std::vector<std::string> header;
   std::vector<std::map<std::string, std::string>> rows;
-  for (const std::string& line : linesOf(analysis.out)) {
+  for (const std::string& line : testing::linesOf(analysis.out)) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields;
     std::istringstream in(line);

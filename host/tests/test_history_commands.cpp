@@ -23,13 +23,6 @@ namespace {
 using testing::Outcome;
 using testing::runQz;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 class HistoryCommands : public ::testing::Test {
  protected:
   testing::TempDir temp;
@@ -49,7 +42,7 @@ TEST_F(HistoryCommands, AnalyzeReadsNumbersInDrawnOrder) {
   Outcome a = runQz("analyze --format csv --no-summary " + drawn);
   Outcome b = runQz("analyze --format csv --no-summary " + sorted);
   ASSERT_EQ(a.status, 0) << a.err;
-  std::vector<std::string> got = lines(a.out), plain = lines(b.out);
+  std::vector<std::string> got = testing::linesOf(a.out), plain = testing::linesOf(b.out);
   ASSERT_EQ(got.size(), 6u);
   EXPECT_EQ(got[3],
             "period,date,numbers,drawn,second,sum,tail,ac,span,odd_sum,even_sum,odd_even,"
@@ -74,7 +67,7 @@ TEST_F(HistoryCommands, AnalyzeOrdersByDateAndSaysSo) {
                            "第一期,2024/1/2,01,02,03,04,05,06,07\n");
   Outcome r = runQz("analyze --game ssq --format csv --no-summary " + dated);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> got = lines(r.out);
+  std::vector<std::string> got = testing::linesOf(r.out);
   EXPECT_EQ(got[2], "# order: dates decrease in " + dated + ": read in reverse, oldest draw first");
   EXPECT_EQ(got[4].rfind("第一期,2024-01-02,01 02 03 04 05 06,07,21,", 0), 0u) << got[4];
   // Text periods and no dates: the file's order, with a warning.
@@ -91,7 +84,7 @@ TEST_F(HistoryCommands, AnalyzeDigitGameColumnsAndPrimeRule) {
   std::string d3 = file("3d.csv", "2024001,3,8,1\n2024002,5,5,0\n2024003,7,7,7\n");
   Outcome r = runQz("analyze --game 3d --format csv " + d3);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> got = lines(r.out);
+  std::vector<std::string> got = testing::linesOf(r.out);
   EXPECT_EQ(got[3],
             "period,date,numbers,form,size_pattern,parity_pattern,sum,tail,ac,span,odd_sum,"
             "even_sum,odd_even,big_small,route_012,primes,pairs,run,repeats,neighbours,omission");
@@ -113,7 +106,7 @@ TEST_F(HistoryCommands, ChineseHeadersAlignByDisplayWidth) {
            "2024002,2024-01-04,03,09,12,20,27,33,16\n");
   Outcome r = runQz("analyze --game ssq --lang zh " + gbk);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> got = lines(r.out);
+  std::vector<std::string> got = testing::linesOf(r.out);
   EXPECT_EQ(got[1], "玩法：双色球 ssq: 6 of 01-33 + 1 of 01-16；大号：大于 16");
   EXPECT_EQ(got[3], "编码：GB18030");
   EXPECT_EQ(got[5].substr(0, 6), "期号");
@@ -142,7 +135,7 @@ TEST_F(HistoryCommands, OmissionOfAHandWorkedHistory) {
   Outcome r =
       runQz("omission --pool 1-6 --take 2 --second-pool 1-3 --window 3,10 --format csv " + f);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines(r.out),
+  EXPECT_EQ(testing::linesOf(r.out),
             (std::vector<std::string>{
                 "zone,number,hits,hits_3,hits_10,frequency,current_omission,max_omission,"
                 "average_omission,expected_omission,tier",
@@ -157,7 +150,7 @@ TEST_F(HistoryCommands, OmissionOfAHandWorkedHistory) {
                 "second,3,1,1,1,0.2,0,4,2,2,warm",
             }));
   Outcome zh = runQz("omission --pool 1-6 --take 2 --second-pool 1-3 --window 3 --lang zh " + f);
-  std::vector<std::string> table = lines(zh.out);
+  std::vector<std::string> table = testing::linesOf(zh.out);
   ASSERT_GE(table.size(), 16u);
   EXPECT_EQ(table[6],
             "区    号码  出现次数  近3期  出现频率  当前遗漏  最大遗漏  平均遗漏  理论遗漏  冷热");
@@ -173,7 +166,7 @@ struct SampleDraws {
 SampleDraws sampleDraws() {
   SampleDraws s;
   Outcome sample = runQz("analyze --print-sample");
-  for (const std::string& l : lines(sample.out)) {
+  for (const std::string& l : testing::linesOf(sample.out)) {
     if (l.empty() || l[0] == '#') continue;
     std::vector<std::string> f;
     std::stringstream in(l);
@@ -235,7 +228,7 @@ TEST_F(HistoryCommands, OmissionOfTheSampleAgreesWithAReference) {
   want.push_back("]");
   Outcome r = runQz("omission --window 30,100 --format json");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines(r.out), want);
+  EXPECT_EQ(testing::linesOf(r.out), want);
 }
 
 // Every cell and figure of the sample's trend chart against the definitions: a hit, or

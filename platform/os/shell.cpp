@@ -15,6 +15,7 @@
 #include "platform/automation/error.h"
 #include "platform/os/files.h"
 #include "platform/os/posix_platform.h"
+#include "platform/paths.h"
 
 extern char** environ;
 
@@ -70,11 +71,6 @@ bool isExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string baseName(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 void PosixPlatform::shellOpen(const std::string& path) {
@@ -95,7 +91,7 @@ void PosixPlatform::shellOpen(const std::string& path) {
 // reading it through /dev/fd.
 void PosixPlatform::runProgram(std::string_view image, const std::string& argv0,
                                const std::string& folder) {
-  std::string name = baseName(argv0);
+  std::string name = nameOf(argv0);
   int fd = ::memfd_create(name.empty() ? "program" : name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) raiseFileError(errno, argv0);
   struct Closer {

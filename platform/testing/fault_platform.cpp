@@ -24,9 +24,8 @@ void PowerLossDisk::step() {
 }
 
 std::string PowerLossDisk::key(const std::string& path) const {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos || path.substr(0, slash) != folder_) return {};
-  return path.substr(slash + 1);
+  if (path.find('/') == std::string::npos || folderOf(path) != folder_) return {};
+  return nameOf(path);
 }
 
 void PowerLossDisk::restoreDisk(Names names) {

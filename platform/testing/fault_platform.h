@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace qz::testing {
@@ -66,7 +67,7 @@ class FaultyFiles : public PlatformWrapper {
 
  private:
   static std::string name(const std::string& path) {
-    std::string n = path.substr(path.rfind('/') + 1);
+    std::string n = nameOf(path);
     auto tmp = n.find(".tmp-");
     return tmp == std::string::npos ? n : n.substr(0, tmp + 4);  // "CFFile.dll.tmp"
   }

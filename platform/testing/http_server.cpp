@@ -20,16 +20,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/automation/text.h"
+
 namespace qz::testing {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error("test server: " + what + ": " + std::strerror(errno));
@@ -148,7 +143,7 @@ Route& Route::header(std::string name, std::string value) {
 
 std::optional<std::string> SeenRequest::header(const std::string& name) const {
   for (const auto& [n, v] : headers)
-    if (equalsIgnoringCase(n, name)) return v;
+    if (equalsIgnoreAsciiCase(n, name)) return v;
   return std::nullopt;
 }
 

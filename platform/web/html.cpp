@@ -4,23 +4,13 @@
 #include <cstring>
 
 #include "platform/automation/error.h"
+#include "platform/automation/text.h"
 #include "platform/web/charset.h"
 #include "platform/web/parsed_tree.h"
 
 namespace qz::web {
 
 namespace {
-
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  return true;
-}
 
 // Calls visit for every element in document order without recursing. Template contents
 // are visited only when withTemplates is set.
@@ -59,9 +49,7 @@ std::string localName(const GumboNode* n) {
   if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
     if (const char* adjusted = gumbo_normalize_svg_tagname(&piece)) return adjusted;
   }
-  std::string name(piece.data, piece.length);
-  for (char& c : name) c = asciiLower(c);
-  return name;
+  return lowerAscii(std::string_view(piece.data, piece.length));
 }
 
 // The encoding that the first <meta> of the tree declaring one names (empty if none).
@@ -80,7 +68,7 @@ std::string_view declaredEncoding(const GumboNode* document) {
     }
     const GumboAttribute* equiv = gumbo_get_attribute(attrs, "http-equiv");
     const GumboAttribute* content = gumbo_get_attribute(attrs, "content");
-    if (equiv && content && equalsIgnoreCase(equiv->value, "content-type")) {
+    if (equiv && content && equalsIgnoreAsciiCase(equiv->value, "content-type")) {
       if (auto e = encodingFromMetaContent(content->value); !e.empty()) {
         found = e;
         done = true;
@@ -122,8 +110,7 @@ HtmlDocument HtmlDocument::parsePage(std::string_view bytes, std::string_view co
 
 std::vector<HtmlElement> HtmlDocument::getElementsByTagName(std::string_view name) const {
   std::vector<HtmlElement> out;
-  std::string lower(name);
-  for (char& c : lower) c = asciiLower(c);
+  const std::string lower = lowerAscii(name);
   const bool all = name == "*";
   const GumboTag wanted = gumbo_tag_enum(lower.c_str());
   guardMemory([&] {
