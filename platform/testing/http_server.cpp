@@ -309,7 +309,7 @@ void HttpServer::serve(int fd) {
       }
       in.erase(0, std::min(bodyLength, in.size()));
       bool clientCloses =
-          http10 || equalsIgnoringCase(req.header("Connection").value_or(""), "close");
+          http10 || equalsIgnoreAsciiCase(req.header("Connection").value_or(""), "close");
 
       std::shared_ptr<const Route> route;
       {
