@@ -16,12 +16,6 @@ Transfer::Factory& factory() {
   return f;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-         });
-}
-
 SafeArray<uint8_t> emptyArray() {
   return SafeArray<uint8_t>(0, -1);
 }
@@ -88,7 +82,7 @@ SafeArray<uint8_t> Transfer::OpenURL(const Text& url) {
 }
 
 void Transfer::Execute(const Text& url, const Text& operation) {
-  if (!equalsIgnoringCase(toUtf8(operation), "get")) raise(err::kInvalidCall);
+  if (!equalsIgnoreAsciiCase(toUtf8(operation), "get")) raise(err::kInvalidCall);
   begin(url, Mode::kReporting);
 }
 
@@ -109,7 +103,7 @@ SafeArray<uint8_t> Transfer::GetChunk(int32_t size) {
 Text Transfer::GetHeader(const Text& name) const {
   std::string wanted = toUtf8(name);
   for (const auto& [n, v] : headers_)
-    if (equalsIgnoringCase(n, wanted)) return fromUtf8(v);
+    if (equalsIgnoreAsciiCase(n, wanted)) return fromUtf8(v);
   return Text();
 }
 
@@ -120,7 +114,7 @@ Text Transfer::ResponseInfo() const {
 
 std::string Transfer::contentType() const {
   for (const auto& [n, v] : headers_)
-    if (equalsIgnoringCase(n, "Content-Type")) return v;
+    if (equalsIgnoreAsciiCase(n, "Content-Type")) return v;
   return "";
 }
 
@@ -146,7 +140,7 @@ void Transfer::responseStarted(const std::string& statusLine) {
 }
 
 void Transfer::header(std::string name, std::string value) {
-  if (equalsIgnoringCase(name, "Content-Length") && body_.empty()) {
+  if (equalsIgnoreAsciiCase(name, "Content-Length") && body_.empty()) {
     // Room for the announced body at once (a 100 MB body would otherwise be copied while
     // the buffer doubles), but never more than the size limit allows.
     unsigned long long announced = 0;
