@@ -111,6 +111,8 @@ class Window {
   virtual void setProgressValue(float value) = 0;
   // The bar's value after clamping.
   virtual float progressValue() const = 0;
+  // Replaces the label's text (the window's label font and colour); shown at the next
+  // repaint. Does nothing when the window has no label.
   virtual void setLabel(const Text& text) = 0;
   // Repaints at once.
   virtual void refresh() = 0;
