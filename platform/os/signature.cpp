@@ -15,24 +15,14 @@
 
 #include "platform/automation/error.h"
 #include "platform/automation/text.h"
+#include "platform/os/openssl_handles.h"
 #include "platform/os/posix_platform.h"
 
 namespace qz::signing {
 
 namespace {
 
-template <auto Free>
-struct Deleter {
-  template <class T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
-using CmsPtr = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
-using X509Ptr = std::unique_ptr<X509, Deleter<X509_free>>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using StorePtr = std::unique_ptr<X509_STORE, Deleter<X509_STORE_free>>;
+using namespace qz::ossl;
 void freeCerts(STACK_OF(X509) * s) {
   sk_X509_pop_free(s, X509_free);
 }

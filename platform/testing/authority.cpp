@@ -12,20 +12,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/os/openssl_handles.h"
+
 namespace qz::testing {
 
 namespace {
 
-template <auto Free>
-struct Deleter {
-  template <class T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
+using qz::ossl::BioPtr;
+using qz::ossl::KeyPtr;
+using CertPtr = qz::ossl::X509Ptr;
 
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error("test authority: " + what);
