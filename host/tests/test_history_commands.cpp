@@ -241,7 +241,7 @@ TEST_F(HistoryCommands, TrendOfTheSampleAgreesWithAReference) {
   Outcome r = runQz("trend --last 520 --ma 5 --color never --wide");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> rows;
-  for (const std::string& l : lines(r.out))
+  for (const std::string& l : testing::linesOf(r.out))
     if (l.rfind("S0", 0) == 0) rows.push_back(l);
   ASSERT_EQ(rows.size(), 520u);
 
