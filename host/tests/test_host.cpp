@@ -98,7 +98,7 @@ TEST(QzProgram, CallListDescribesEveryMemberOfEveryClass) {
     // The classes described so far: the data model, the analysis, configuration and
     // download libraries.
     const bool described = name.starts_with("qzdata.") || name.starts_with("qzcalc.") ||
-                            name.starts_with("qzconf.") || name.starts_with("qzlink.");
+                           name.starts_with("qzconf.") || name.starts_with("qzlink.");
     if (!described) continue;
     Outcome r = qz("call --list " + name);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
@@ -129,9 +129,12 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
   std::istringstream commandList(qz("--help").out);
   bool inList = false;
   for (std::string line; std::getline(commandList, line);) {
-    if (line == "commands:") inList = true;
-    else if (line.empty()) inList = false;
-    else if (inList) cases.push_back(line.substr(2, line.find(' ', 2) - 2) + " --help");
+    if (line == "commands:")
+      inList = true;
+    else if (line.empty())
+      inList = false;
+    else if (inList)
+      cases.push_back(line.substr(2, line.find(' ', 2) - 2) + " --help");
   }
   ASSERT_GT(cases.size(), 12u);
   std::ofstream(dir.file("t.txt")) << "text\n";
@@ -185,8 +188,8 @@ TEST(QzProgram, AFailedWriteIsExitStatus1) {
   const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=64k none " + small.path() +
                             " || exit 99; " + qzPath + " ";
   if (testing::runShell(mount + "--version > " + small.path() + "/v'").status == 0) {
-    for (const std::string& args : {std::string("combos 1-33 6"),
-                                    std::string("perms --length 5 --pool 0-9")}) {
+    for (const std::string& args :
+         {std::string("combos 1-33 6"), std::string("perms --length 5 --pool 0-9")}) {
       Outcome r = testing::runShell(mount + args + " > " + small.path() + "/out'");
       EXPECT_EQ(r.status, 1) << args;
       EXPECT_EQ(r.err, full) << args;
