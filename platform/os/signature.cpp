@@ -147,8 +147,15 @@ SignatureVerdict verifyOrThrow(std::string_view file, std::string_view trustPem,
 
   BioPtr content = readOnlyBio(parts.payload);
   if (!content) return refuse("the payload is too large to check");
-  if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1)
-    return refuse("the signature does not verify: " + openSslReason());
+  // Given a memory BIO, CMS_verify reads it through a copy of its own, which OpenSSL 3.0
+  // leaks when a damaged signature's content cannot be set up; behind a buffering filter
+  // the payload is read in place and nothing is left behind.
+  BioPtr buffered(BIO_new(BIO_f_buffer()));
+  if (!buffered) throw std::bad_alloc();
+  BIO_push(buffered.get(), content.get());
+  int verified = CMS_verify(cms.get(), nullptr, store.get(), buffered.get(), nullptr, CMS_BINARY);
+  BIO_pop(buffered.get());  // each BIO is freed by its own owner
+  if (verified != 1) return refuse("the signature does not verify: " + openSslReason());
 
   SignerListPtr signers(CMS_get0_signers(cms.get()));
   if (!signers || sk_X509_num(signers.get()) != 1)

@@ -239,6 +239,9 @@ TEST(FileLayer, PathTextsUtf8CannotCarryAreRefused) {
 }
 
 TEST(FileLayer, AvailableMemoryHonoursTheDataLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot map its shadow memory under a 64 MiB data limit";
+#endif
   // In a child: the limit stays with it.
   int rc = testing::runAsNobody([] {
     rlimit rl{64u << 20, 64u << 20};
