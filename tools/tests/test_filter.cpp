@@ -97,7 +97,7 @@ struct Reference {
     return "?";
   }
 
-  // Whether a line passes one condition, the spec read the way --help explains it.
+  // Whether a line passes one condition, its option text read the way --help explains it.
   bool passes(const std::string& name, const std::string& spec,
               const std::vector<int32_t>& x) const {
     auto inSet = [](const std::string& set, int v) {
