@@ -9,7 +9,7 @@ seconds="${1:-60}"
 tree=build-asan-py
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_PYTHON_UNDER_ASAN=ON \
   -DQZ_BUILD_BENCH=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
-cmake --build "$tree" -j2 --target qz_python qztestlib qzcalc qzconf qzlink qzdata >/dev/null
+cmake --build "$tree" -j2 --target qz_python qztestlib qzcalc qzconf qzlink qzdata qzweb qzbutton >/dev/null
 asan="$(${CXX:-c++} -print-file-name=libasan.so)"
 ubsan="$(${CXX:-c++} -print-file-name=libubsan.so)"
 export LD_PRELOAD="$asan $ubsan"
