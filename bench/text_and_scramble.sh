@@ -11,8 +11,8 @@ for p in qz bench_text; do
 done
 
 "$BIN/bench_text" --benchmark_min_time=0.3 2>/dev/null |
-  awk '/^BM_/ { for (i = 1; i <= NF; ++i) if ($i ~ /\/s$/) rate = $(i - 1) " " $i;
-                printf "%-22s %-8s %s\n", $1, $NF, rate }'
+  awk '/^BM_/ { for (i = 1; i <= NF; ++i) if ($i ~ /\/s$/) { rate = $i; sub(/.*=/, "", rate) }
+                printf "%-28s %-8s %s\n", $1, $NF, rate }'
 
 dir="$(mktemp -d /tmp/qzscrambleXXXXXX)"
 trap 'rm -rf "$dir"' EXIT

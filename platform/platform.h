@@ -145,6 +145,18 @@ struct ReplaceTarget {
   int64_t owner = -1, group = -1;
 };
 
+// An input read from its start a piece at a time.
+class ReadableFile {
+ public:
+  ReadableFile() = default;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  virtual ~ReadableFile() = default;
+  // Reads up to size bytes into data and returns how many; 0 only at the end. Blocks
+  // while a FIFO or terminal has no data yet; raises a file error (57, 75) on failure.
+  virtual size_t read(char* data, size_t size) = 0;
+};
+
 // A file opened for writing from its start.
 class WritableFile {
  public:
@@ -285,6 +297,9 @@ class Platform {
   // 75; input beyond availableMemory() raises 7 as soon as it passes that bound. Blocks
   // while a FIFO or terminal has no data yet.
   virtual std::string readInput(const std::string& path) = 0;
+  // The input readInput reads, opened to be read a piece at a time: the same files, the
+  // same errors on opening, and no bound on its size (the caller holds a piece at a time).
+  virtual std::unique_ptr<ReadableFile> openInput(const std::string& path) = 0;
   // Opens a file for writing: created or truncated, or with options.exclusive created
   // only when the name is free (see NewFileOptions).
   virtual std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
@@ -427,6 +442,9 @@ class PlatformWrapper : public Platform {
     return target_.readFile(path, createIfMissing);
   }
   std::string readInput(const std::string& path) override { return target_.readInput(path); }
+  std::unique_ptr<ReadableFile> openInput(const std::string& path) override {
+    return target_.openInput(path);
+  }
   std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
                                                 const NewFileOptions& options = {}) override {
     return target_.newWritableFile(path, options);

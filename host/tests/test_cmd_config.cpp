@@ -1,8 +1,8 @@
 // qz config and qz scramble from the outside: output, exit status and the bytes of the
 // files they write.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "conf/scramble.h"
 #include "host/tests/run_qz.h"
 #include "platform/testing/as_user.h"
 
@@ -169,14 +170,62 @@ TEST(QzScramble, EncodeAndDecodeFiles) {
   EXPECT_EQ(qz("scramble --help").status, 0);
 
   // '-' is standard input and output, as in every other command.
-  Outcome piped = testing::runShell(testing::qzProgram() + " scramble encode --type 2 " + d +
-                                    "t.txt - | " + testing::qzProgram() +
-                                    " scramble decode --type 2 - -");
+  Outcome piped =
+      testing::runShell(testing::qzProgram() + " scramble encode --type 2 " + d + "t.txt - | " +
+                        testing::qzProgram() + " scramble decode --type 2 - -");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, text);
   Outcome fromStdin = testing::runQz("scramble encode --type 1 - " + d + "in.dll", "abc");
   EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
   EXPECT_EQ(bytesOf(d + "in.dll"), std::string("\x9D\x01\x9C\x01\x9B\x01", 6));
+}
+
+// Files of several reading pieces, as a file and through a pipe (whose reads cut
+// elsewhere): the bytes are the whole text's scramble, characters and surrogate pairs
+// cut by a piece boundary stay whole, a lone surrogate and an odd final byte decode as
+// the library reads them, and bad UTF-8 far into the input names its line and leaves
+// OUT as it was.
+TEST(QzScramble, LargeInputsConvertAsOneText) {
+  TempDir dir;
+  std::string d = dir.path() + "/";
+  std::string text;
+  for (int i = 0; text.size() < 700000; ++i)
+    text += std::to_string(i) + "期 03 07 12 18 25 31 蓝 09 \xF0\x9F\x98\x80 é\n";
+  std::ofstream(d + "big.txt") << text;
+  const std::string scrambled = qzconf::scrambleText(qz::fromUtf8(text), 3);
+  for (const std::string& source :
+       {"cat " + d + "big.txt | " + testing::qzProgram() + " scramble encode --type 3 - " + d +
+            "big.dll",
+        testing::qzProgram() + " scramble encode --type 3 " + d + "big.txt " + d + "big.dll"}) {
+    Outcome r = testing::runShell(source);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(bytesOf(d + "big.dll") == scrambled) << source;
+    Outcome back = testing::runShell("cat " + d + "big.dll | " + testing::qzProgram() +
+                                     " scramble decode --type 3 - -");
+    EXPECT_TRUE(back.out == text);
+  }
+
+  // A pair across the first piece boundary (byte 262144), a lone high surrogate, an odd
+  // final byte.
+  qz::Text units(300000, u'x');
+  units[131071] = 0xD83D;
+  units[131072] = 0xDE00;
+  units[200000] = 0xD83D;
+  std::string bytes = qzconf::scrambleText(units, 2) + "\x41";
+  std::ofstream(d + "units.dll", std::ios::binary) << bytes;
+  ASSERT_EQ(qz("scramble decode --type 2 " + d + "units.dll " + d + "units.txt").status, 0);
+  EXPECT_TRUE(bytesOf(d + "units.txt") == qz::toUtf8(qzconf::unscrambleText(bytes, 2)));
+  EXPECT_EQ(bytesOf(d + "units.txt").substr(131070, 6), "x\xF0\x9F\x98\x80x");
+
+  std::ofstream(d + "bad.txt") << text << "\xE5\x8F\n";
+  std::ofstream(d + "kept.dll") << "old";
+  Outcome bad = qz("scramble encode --type 1 " + d + "bad.txt " + d + "kept.dll");
+  EXPECT_EQ(bad.status, 1);
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  EXPECT_EQ(bad.err, "error: line " + std::to_string(lines + 1) + ": " + d +
+                         "bad.txt: not valid UTF-8 text\n");
+  EXPECT_EQ(bytesOf(d + "kept.dll"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d), {}), 6);  // no temporary left
 }
 
 // OUT is replaced keeping its permission bits; a device or a folder as OUT is refused
@@ -188,7 +237,7 @@ TEST(QzScramble, OutputsKeepTheirModeAndDevicesAreRefused) {
   std::ofstream(d + "store.dll") << "old";
   ASSERT_EQ(::chmod((d + "store.dll").c_str(), 0600), 0);
   EXPECT_EQ(qz("scramble encode --type 1 " + d + "t.txt " + d + "store.dll").status, 0);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((d + "store.dll").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   for (const std::string& target : {std::string("/dev/full"), d}) {

@@ -1,11 +1,16 @@
 // UTF-8 <-> UTF-16 conversion at the edges of the system. Both directions size their
-// result exactly in a first pass and fill it in a second, with ASCII taken eight units
-// at a time: a large text then costs one buffer written once, and plain ASCII runs at
-// memory speed.
+// result exactly in a first pass and fill it in a second, with ASCII taken sixteen
+// units at a time: a large text then costs one buffer written once, and plain ASCII runs
+// at memory speed. The piecewise converters are the second passes on their own, for
+// streams converted a buffer at a time.
 #include "platform/automation/text.h"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/platform.h"
 
@@ -15,6 +20,12 @@ namespace {
 
 constexpr uint64_t kHigh8 = 0x8080808080808080ull;
 constexpr uint64_t kAsciiUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units, any not ASCII
+
+// How many bytes of x have their high bit set (and only that bit may be set in each):
+// the lanes summed by one multiplication, as the baseline instruction set has no popcnt.
+inline size_t highBits(uint64_t x) {
+  return static_cast<size_t>(((x >> 7) * 0x0101010101010101ull) >> 56);
+}
 
 uint64_t load64(const void* p) {
   uint64_t x;
@@ -27,6 +38,41 @@ bool isHigh(char16_t c) {
 }
 bool isLow(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Sixteen bytes of ASCII at p widened to sixteen units at out; false (nothing written)
+// when any byte is not ASCII.
+inline bool widenAscii16(const unsigned char* p, char16_t* out) {
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (_mm_movemask_epi8(v) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+  return true;
+#else
+  if (((load64(p) | load64(p + 8)) & kHigh8) != 0) return false;
+  for (int k = 0; k < 16; ++k) out[k] = p[k];
+  return true;
+#endif
+}
+
+// Sixteen units at p narrowed to sixteen bytes at out; false (nothing written) when any
+// unit is not ASCII.
+inline bool narrowAscii16(const char16_t* p, char* out) {
+#if defined(__SSE2__)
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+  __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  return true;
+#else
+  if (((load64(p) | load64(p + 4) | load64(p + 8) | load64(p + 12)) & kAsciiUnits) != 0)
+    return false;
+  for (int k = 0; k < 16; ++k) out[k] = static_cast<char>(p[k]);
+  return true;
+#endif
 }
 
 // A string of n bytes or units about to be overwritten whole.
@@ -44,9 +90,11 @@ size_t utf8Size(TextView t) {
   const size_t n = t.size();
   size_t i = 0, bytes = 0;
   while (i < n) {
-    if (i + 8 <= n && ((load64(p + i) | load64(p + i + 4)) & kAsciiUnits) == 0) {
-      bytes += 8;
-      i += 8;
+    if (i + 16 <= n &&
+        ((load64(p + i) | load64(p + i + 4) | load64(p + i + 8) | load64(p + i + 12)) &
+         kAsciiUnits) == 0) {
+      bytes += 16;
+      i += 16;
       continue;
     }
     char16_t c = p[i];
@@ -65,40 +113,45 @@ size_t utf8Size(TextView t) {
   return bytes;
 }
 
-void writeUtf8(TextView t, char* out) {
+// Writes the UTF-8 of t at out; returns the end of what it wrote.
+char* writeUtf8(TextView t, char* out) {
   const char16_t* p = t.data();
   const size_t n = t.size();
   size_t i = 0;
   while (i < n) {
-    if (i + 8 <= n && ((load64(p + i) | load64(p + i + 4)) & kAsciiUnits) == 0) {
-      for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(p[i + k]);
-      out += 8;
-      i += 8;
+    if (i + 16 <= n && narrowAscii16(p + i, out)) {
+      out += 16;
+      i += 16;
       continue;
     }
-    char32_t c = p[i++];
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-      continue;
-    }
-    if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
-    }
-    if (isHigh(static_cast<char16_t>(c)) && i < n && isLow(p[i])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
-      *out++ = static_cast<char>(0xF0 | (c >> 18));
-      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    // Sixteen units one by one before the next try: text that is not all ASCII tends to
+    // go on that way.
+    for (const size_t stop = i + 16 < n ? i + 16 : n; i < stop;) {
+      char32_t c = p[i++];
+      if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+        continue;
+      }
+      if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        continue;
+      }
+      if (isHigh(static_cast<char16_t>(c)) && i < n && isLow(p[i])) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        continue;
+      }
+      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
       *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
     }
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 // ---- UTF-8 -> UTF-16 ----
@@ -151,8 +204,7 @@ size_t utf16SizeIfValid(std::string_view s) {
     }
     uint64_t continuation = x & ~(x << 1) & kHigh8;
     uint64_t fourByteLead = x & (x << 1) & (x << 2) & (x << 3) & kHigh8;
-    units += 8 - static_cast<size_t>(__builtin_popcountll(continuation)) +
-             static_cast<size_t>(__builtin_popcountll(fourByteLead));
+    units += 8 - highBits(continuation) + highBits(fourByteLead);
   }
   for (; i < n; ++i) {
     unsigned char b = p[i];
@@ -162,35 +214,51 @@ size_t utf16SizeIfValid(std::string_view s) {
   return units;
 }
 
-// Writes the UTF-16 of s into out, which holds exactly the units utf16SizeIfValid
-// counted; false (out partly written) at the first ill-formed sequence.
-bool writeUtf16(std::string_view s, char16_t* out, char16_t* end) {
+// Converts s to UTF-16 at out, writing no further than end; stops at the end of s, at
+// the first ill-formed sequence or where the next character would pass end.
+Utf8Converted convertUtf8(std::string_view s, char16_t* out, char16_t* end) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
+  char16_t* const start = out;
   size_t i = 0;
   while (i < n) {
-    if (i + 8 <= n && (load64(p + i) & kHigh8) == 0) {
-      if (end - out < 8) return false;
-      for (int k = 0; k < 8; ++k) out[k] = p[i + k];
-      out += 8;
-      i += 8;
+    if (i + 16 <= n && end - out >= 16 && widenAscii16(p + i, out)) {
+      out += 16;
+      i += 16;
       continue;
     }
-    char32_t cp;
-    size_t len = decodeOne(p, i, n, cp);
-    if (len == 0) return false;
-    i += len;
-    if (cp >= 0x10000) {
-      if (end - out < 2) return false;
-      cp -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      if (out == end) return false;
-      *out++ = static_cast<char16_t>(cp);
+    // Sixteen bytes' worth one character at a time before the next try, the common
+    // cases of text mixing short ASCII runs with Chinese inline.
+    for (const size_t stop = i + 16 < n ? i + 16 : n; i < stop;) {
+      const unsigned char b = p[i];
+      if (out == end) return {i, static_cast<size_t>(out - start)};
+      if (b < 0x80) {
+        *out++ = b;
+        ++i;
+        continue;
+      }
+      if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 2 < n &&
+          ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) < 0x40) {
+        *out++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                       (p[i + 2] & 0x3F));
+        i += 3;
+        continue;
+      }
+      char32_t cp;
+      const size_t len = decodeOne(p, i, n, cp);
+      if (len == 0) return {i, static_cast<size_t>(out - start)};
+      if (cp >= 0x10000) {
+        if (end - out < 2) return {i, static_cast<size_t>(out - start)};
+        cp -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      } else {
+        *out++ = static_cast<char16_t>(cp);
+      }
+      i += len;
     }
   }
-  return out == end;
+  return {i, static_cast<size_t>(out - start)};
 }
 
 // The conversion of text holding ill-formed sequences: each becomes U+FFFD, one per
@@ -232,8 +300,30 @@ std::string toUtf8(TextView text) {
 Text fromUtf8(std::string_view s) {
   Text out;
   sizeFor(out, utf16SizeIfValid(s));
-  if (writeUtf16(s, out.data(), out.data() + out.size())) return out;
+  Utf8Converted done = convertUtf8(s, out.data(), out.data() + out.size());
+  if (done.read == s.size() && done.written == out.size()) return out;
   return fromIllFormedUtf8(s);
+}
+
+Utf8Converted convertUtf8(std::string_view utf8, char16_t* out) {
+  return convertUtf8(utf8, out, out + utf8.size());
+}
+
+size_t convertUtf16(TextView text, char* out) {
+  return static_cast<size_t>(writeUtf8(text, out) - out);
+}
+
+size_t utf8CompletePrefix(std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  // The last byte that is no continuation byte, among the last four.
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    unsigned char b = p[n - back];
+    if ((b & 0xC0) == 0x80) continue;
+    size_t want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return want > back ? n - back : n;
+  }
+  return n;
 }
 
 size_t firstInvalidUtf8(std::string_view s) {

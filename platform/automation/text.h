@@ -20,6 +20,23 @@ Text fromUtf8(std::string_view utf8);
 // fromUtf8 would turn into U+FFFD), or npos when all of it is well formed.
 size_t firstInvalidUtf8(std::string_view utf8);
 
+// Piecewise conversion, for a stream converted a buffer at a time.
+struct Utf8Converted {
+  size_t read;     // bytes of UTF-8 converted
+  size_t written;  // code units written
+};
+// Converts utf8 to UTF-16 at out, which has room for utf8.size() units (never more are
+// needed). Stops at the end or before the first byte that starts no well-formed
+// sequence, a sequence the end cuts included: read < utf8.size() then.
+Utf8Converted convertUtf8(std::string_view utf8, char16_t* out);
+// The length of utf8 without a final sequence its end cuts (at most three bytes), which
+// a piecewise reader holds back for the next piece.
+size_t utf8CompletePrefix(std::string_view utf8);
+// Writes the UTF-8 of text at out, which has room for 3 * text.size() bytes, and
+// returns the bytes written. A lone surrogate becomes U+FFFD, so a piece must not end
+// inside a pair that goes on in the next one.
+size_t convertUtf16(TextView text, char* out);
+
 // ASCII-only helper for literals and identifiers.
 Text fromAscii(std::string_view ascii);
 

@@ -39,6 +39,14 @@ class PosixWritableFile : public WritableFile {
         raiseFileError(errno, path_);
       }
       data.remove_prefix(static_cast<size_t>(n));
+      written_ += static_cast<uint64_t>(n);
+    }
+    // A large file starts on its way to the disk while the rest is produced, so that a
+    // sync at the end waits for the last stretch only.
+    if (written_ - flushed_ >= kStartWriteback) {
+      (void)::sync_file_range(fd_, static_cast<off_t>(flushed_),
+                              static_cast<off_t>(written_ - flushed_), SYNC_FILE_RANGE_WRITE);
+      flushed_ = written_;
     }
   }
   void sync() override {
@@ -52,8 +60,10 @@ class PosixWritableFile : public WritableFile {
   }
 
  private:
+  static constexpr uint64_t kStartWriteback = uint64_t{8} << 20;
   int fd_;
   std::string path_;
+  uint64_t written_ = 0, flushed_ = 0;
 };
 
 class PosixFileLock : public FileLock {
@@ -191,19 +201,65 @@ std::string PosixPlatform::readFile(const std::string& path, bool createIfMissin
   return readRegular(fd, st, availableMemory(), path);
 }
 
-std::string PosixPlatform::readInput(const std::string& path) {
-  const bool standardInput = path == "-";
-  int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) raiseFileError(errno, path);
-  FdCloser closer{standardInput ? -1 : fd};
+namespace {
+
+// The descriptor of an input a user named ("-" is standard input, not to be closed) and
+// what it is; a folder raises 75.
+struct InputFd {
+  int fd;
+  bool standardInput;
   struct stat st;
-  if (::fstat(fd, &st) != 0) raiseFileError(errno, path);
-  if (S_ISDIR(st.st_mode)) raise(err::kPathFileAccess);
+};
+
+InputFd openInputFd(const std::string& path) {
+  InputFd in{};
+  in.standardInput = path == "-";
+  in.fd = in.standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) raiseFileError(errno, path);
+  FdCloser closer{in.standardInput ? -1 : in.fd};
+  if (::fstat(in.fd, &in.st) != 0) raiseFileError(errno, path);
+  if (S_ISDIR(in.st.st_mode)) raise(err::kPathFileAccess);
+  closer.fd = -1;
+  return in;
+}
+
+class PosixReadableFile : public ReadableFile {
+ public:
+  PosixReadableFile(InputFd in, std::string path) : in_(in), path_(std::move(path)) {}
+  ~PosixReadableFile() override {
+    if (!in_.standardInput) ::close(in_.fd);
+  }
+  size_t read(char* data, size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(in_.fd, data, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) raiseFileError(errno, path_);
+    }
+  }
+
+ private:
+  InputFd in_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::string PosixPlatform::readInput(const std::string& path) {
+  InputFd in = openInputFd(path);
+  FdCloser closer{in.standardInput ? -1 : in.fd};
   const uint64_t limit = availableMemory();
-  if (S_ISREG(st.st_mode) && !standardInput) return readRegular(fd, st, limit, path);
+  if (S_ISREG(in.st.st_mode) && !in.standardInput) return readRegular(in.fd, in.st, limit, path);
   std::string data;
-  readToEnd(fd, data, limit, path);
+  readToEnd(in.fd, data, limit, path);
   return data;
+}
+
+std::unique_ptr<ReadableFile> PosixPlatform::openInput(const std::string& path) {
+  InputFd in = openInputFd(path);
+  FdCloser closer{in.standardInput ? -1 : in.fd};
+  auto file = std::make_unique<PosixReadableFile>(in, path);
+  closer.fd = -1;
+  return file;
 }
 
 std::unique_ptr<WritableFile> PosixPlatform::newWritableFile(const std::string& path,
@@ -306,10 +362,10 @@ std::unique_ptr<FileLock> PosixPlatform::lockFile(const std::string& path, bool 
     if (errno != EWOULDBLOCK) raiseFileError(errno, path);
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline)
-      throw Error(err::kPermissionDenied,
-                  u"Permission denied: the lock file " + fromUtf8(path) +
-                      u" is held by another process");
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+      throw Error(err::kPermissionDenied, u"Permission denied: the lock file " + fromUtf8(path) +
+                                              u" is held by another process");
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
   closer.fd = -1;

@@ -34,6 +34,7 @@ class PosixPlatform : public Platform {
   bool fileExists(const std::string& path) override;
   std::string readFile(const std::string& path, bool createIfMissing) override;
   std::string readInput(const std::string& path) override;
+  std::unique_ptr<ReadableFile> openInput(const std::string& path) override;
   std::unique_ptr<WritableFile> newWritableFile(const std::string& path,
                                                 const NewFileOptions& options = {}) override;
   ReplaceTarget replaceTarget(const std::string& path) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 #include <vector>
 
 #include "platform/testing/expect_error.h"
@@ -184,7 +185,9 @@ TEST(Utf8, FromUtf16) {
       {u"\u00E9\u07FF", "\xC3\xA9\xDF\xBF"},
       {u"双色球", "\xE5\x8F\x8C\xE8\x89\xB2\xE7\x90\x83"},
       {u"\uFFFF", "\xEF\xBF\xBF"},
-      {u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+      {u"a\U0001F600b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
       {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
       {Text(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
       {Text{char16_t('x'), char16_t(0xDC00)}, "x\xEF\xBF\xBD"},
@@ -202,6 +205,157 @@ TEST(Utf8, FromUtf16) {
     if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
   all += u"\U00010000\U0002F800\U0010FFFF";
   EXPECT_EQ(fromUtf8(toUtf8(all)), all);
+}
+
+// The conversion rules stated once more, byte by byte and without fast paths: a
+// well-formed sequence (the table of well-formed byte sequences) gives its character,
+// every other byte one U+FFFD. bad receives the offset of the first such byte.
+Text literalFromUtf8(const std::string& s, size_t* bad = nullptr) {
+  auto in = [&](size_t i, int lo, int hi) {
+    return i < s.size() && static_cast<unsigned char>(s[i]) >= lo &&
+           static_cast<unsigned char>(s[i]) <= hi;
+  };
+  if (bad) *bad = std::string::npos;
+  Text out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned b = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    if (b < 0x80)
+      len = 1;
+    else if (b >= 0xC2 && b <= 0xDF && in(i + 1, 0x80, 0xBF))
+      len = 2;
+    else if (b == 0xE0 && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF))
+      len = 3;
+    else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && in(i + 1, 0x80, 0xBF) &&
+             in(i + 2, 0x80, 0xBF))
+      len = 3;
+    else if (b == 0xED && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF))
+      len = 3;
+    else if (b == 0xF0 && in(i + 1, 0x90, 0xBF) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF))
+      len = 4;
+    else if (b >= 0xF1 && b <= 0xF3 && in(i + 1, 0x80, 0xBF) && in(i + 2, 0x80, 0xBF) &&
+             in(i + 3, 0x80, 0xBF))
+      len = 4;
+    else if (b == 0xF4 && in(i + 1, 0x80, 0x8F) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF))
+      len = 4;
+    if (len == 0) {
+      if (bad && *bad == std::string::npos) *bad = i;
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+// Random text of the kinds files hold -- ASCII runs long enough for the sixteen-byte
+// paths, Chinese, two- and four-byte characters -- and, when asked, the ill-formed kinds:
+// stray, overlong, surrogate and cut sequences.
+std::string randomUtf8(std::mt19937& rng, bool illFormed) {
+  static const char* const kGood[] = {"a",
+                                      "0123456789 03 07 12 18 25 31\n",
+                                      "双色球",
+                                      "\xC3\xA9",
+                                      "\xF0\x9F\x98\x80",
+                                      "\xF4\x8F\xBF\xBF",
+                                      "\xEF\xBF\xBF"};
+  static const char* const kBad[] = {"\xFF",         "\x80",         "\xC0\xAF",
+                                     "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                     "\xE4\xB8",     "\xF0\x9F\x98"};
+  std::string s;
+  const size_t parts = rng() % 200;
+  for (size_t k = 0; k < parts; ++k) {
+    if (illFormed && rng() % 40 == 0)
+      s += kBad[rng() % std::size(kBad)];
+    else
+      s += kGood[rng() % std::size(kGood)];
+  }
+  return s;
+}
+
+// The piecewise converters against the literal rules, with the input cut at random
+// places as reads from a pipe cut it: a character the cut splits is held back for the
+// next piece, a valid text gives the same units, an invalid one stops at its first bad
+// byte; UTF-16 cut inside a pair and converted back gives the same UTF-8.
+TEST(Utf8, PiecewiseConversionAgreesWithTheLiteralRules) {
+  std::mt19937 rng(20261216);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string s = randomUtf8(rng, round % 2 == 1);
+    SCOPED_TRACE(round);
+    size_t bad;
+    const Text expected = literalFromUtf8(s, &bad);
+    EXPECT_EQ(fromUtf8(s), expected);
+    EXPECT_EQ(firstInvalidUtf8(s), bad);
+
+    Text streamed;
+    size_t at = 0, held = 0, stoppedAt = std::string::npos;
+    while (true) {
+      // A read gives at least one byte; nothing only at the end.
+      const size_t got = std::min<size_t>(1 + rng() % 40, s.size() - at);
+      const std::string_view have(s.data() + at - held, held + got);
+      at += got;
+      const std::string_view whole =
+          have.substr(0, got == 0 ? have.size() : utf8CompletePrefix(have));
+      ASSERT_LE(have.size() - whole.size(), 3u);
+      std::vector<char16_t> units(whole.size() + 1);
+      const Utf8Converted done = convertUtf8(whole, units.data());
+      streamed.append(units.data(), done.written);
+      if (done.read < whole.size()) {
+        stoppedAt = at - have.size() + done.read;
+        break;
+      }
+      if (got == 0) break;
+      held = have.size() - whole.size();
+    }
+    EXPECT_EQ(stoppedAt, bad);
+    if (bad == std::string::npos) {
+      EXPECT_EQ(streamed, expected);
+    }
+
+    std::string back;
+    size_t unit = 0;
+    while (unit < expected.size()) {
+      size_t n = std::min<size_t>(1 + rng() % 40, expected.size() - unit);
+      const char16_t last = expected[unit + n - 1];
+      if (unit + n < expected.size() && last >= 0xD800 && last <= 0xDBFF) --n;
+      std::string piece(3 * n, '\0');
+      piece.resize(convertUtf16(TextView(expected).substr(unit, n), piece.data()));
+      back += piece;
+      unit += n;
+    }
+    EXPECT_EQ(back, toUtf8(expected));
+  }
+}
+
+TEST(Utf8, CompletePrefixHoldsBackOnlyACutCharacter) {
+  struct Case {
+    std::string utf8;
+    size_t prefix;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\xE5", 1},
+      {"a\xE5\x8F", 1},
+      {"a\xE5\x8F\x8C", 4},
+      {"\xF0\x9F\x98", 0},
+      {"\xF0\x9F\x98\x80", 4},
+      {"\xC3", 0},
+      {"a\x80\x80\x80\x80", 5},  // stray continuation bytes are the converter's to refuse
+      {"\xFF", 0},               // so is a byte that begins nothing, once the next piece is read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(utf8CompletePrefix(c.utf8), c.prefix);
+  }
 }
 
 }  // namespace
