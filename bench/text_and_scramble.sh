@@ -26,27 +26,29 @@ sed -i '$d' "$dir/text.txt"
 size=$(wc -c <"$dir/text.txt")
 
 ms() { date +%s%N; }
-rounds=3
-cp_total=0
-ours_total=0
+# Medians of several rounds, interleaved, as a shared machine's noise comes in bursts.
+rounds=7
+: >"$dir/cp.ms"
+: >"$dir/ours.ms"
 for _ in $(seq $rounds); do
   rm -f "$dir/copy" "$dir/s.dll" "$dir/back.txt"
   start=$(ms)
   cp "$dir/text.txt" "$dir/copy"
   sync "$dir/copy"
   end=$(ms)
-  cp_total=$((cp_total + (end - start) / 1000000))
+  echo $(((end - start) / 1000000)) >>"$dir/cp.ms"
 
   start=$(ms)
   "$BIN/qz" scramble encode --type 1 "$dir/text.txt" "$dir/s.dll"
   "$BIN/qz" scramble decode --type 1 "$dir/s.dll" "$dir/back.txt"
   end=$(ms)
-  ours_total=$((ours_total + (end - start) / 1000000))
+  echo $(((end - start) / 1000000)) >>"$dir/ours.ms"
   cmp -s "$dir/text.txt" "$dir/back.txt" || { echo "round trip differs" >&2; exit 1; }
 done
-cp_ms=$((cp_total / rounds))
-ours_ms=$((ours_total / rounds))
-echo "file: $size bytes, mean of $rounds rounds"
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+cp_ms=$(median "$dir/cp.ms")
+ours_ms=$(median "$dir/ours.ms")
+echo "file: $size bytes, median of $rounds rounds"
 echo "qz scramble encode + decode: ${ours_ms} ms"
 echo "cp + sync:                   ${cp_ms} ms"
 awk -v a="$ours_ms" -v b="$cp_ms" 'BEGIN { if (b > 0) printf "ratio (encode + decode) / (cp + sync): %.2f\n", a / b }'

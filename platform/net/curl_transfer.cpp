@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/net/curl_library.h"
 #include "platform/net/transfer.h"
 #include "platform/platform.h"
 
@@ -53,9 +54,11 @@ class Engine {
 
 class CurlTransfer final : public Transfer {
  public:
+  // A transfer never started has no handle, and leaves libcurl unloaded.
   ~CurlTransfer() override {
+    if (!easy_) return;
     Engine::instance().remove(this);
-    if (easy_) curl_easy_cleanup(easy_);
+    curl().easy_cleanup(easy_);
   }
   CURL* easy() const { return easy_; }
   // The request ended with rc. May destroy this transfer (through StateChanged).
@@ -63,7 +66,9 @@ class CurlTransfer final : public Transfer {
 
  protected:
   void start(const Request& request) override;
-  void stop() override { Engine::instance().remove(this); }
+  void stop() override {
+    if (easy_) Engine::instance().remove(this);
+  }
 
  private:
   static size_t onBody(char* data, size_t, size_t size, void* self);
@@ -75,31 +80,31 @@ class CurlTransfer final : public Transfer {
   char errorText_[CURL_ERROR_SIZE] = {};
   bool overLimit_ = false;
   bool outOfMemory_ = false;  // a callback could not store what libcurl gave it
-  std::string caBundle_;  // the system's CAs and the extra ones, while a request runs
+  std::string caBundle_;      // the system's CAs and the extra ones, while a request runs
 };
 
 Engine::Engine() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
+  curl().global_init(CURL_GLOBAL_DEFAULT);
+  multi_ = curl().multi_init();
   if (!multi_) raise(err::kOutOfMemory);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Engine::socketCallback);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Engine::timerCallback);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Engine::socketCallback);
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Engine::timerCallback);
+  curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
 void Engine::add(CurlTransfer* t) {
   // libcurl watches nothing while no transfer runs, so the loop can change safely then.
   if (running_.empty() && watches_.empty() && !timer_) loop_ = &Platform::current();
-  CURLMcode rc = curl_multi_add_handle(multi_, t->easy());
+  CURLMcode rc = curl().multi_add_handle(multi_, t->easy());
   if (rc != CURLM_OK)
     throw Error(rc == CURLM_OUT_OF_MEMORY ? err::kOutOfMemory : neterr::kRequestFailed,
-                u"Request failed (" + fromUtf8(curl_multi_strerror(rc)) + u")");
+                u"Request failed (" + fromUtf8(curl().multi_strerror(rc)) + u")");
   running_.insert(t);
 }
 
 void Engine::remove(CurlTransfer* t) {
-  if (running_.erase(t)) curl_multi_remove_handle(multi_, t->easy());
+  if (running_.erase(t)) curl().multi_remove_handle(multi_, t->easy());
   std::erase_if(finished_, [t](const auto& f) { return f.first == t; });
 }
 
@@ -154,23 +159,23 @@ void Engine::setTimer(long ms) {
 
 void Engine::act(curl_socket_t s, int flags) {
   int stillRunning = 0;
-  CURLMcode mrc = curl_multi_socket_action(multi_, s, flags, &stillRunning);
+  CURLMcode mrc = curl().multi_socket_action(multi_, s, flags, &stillRunning);
   int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* m = curl().multi_info_read(multi_, &left)) {
     if (m->msg != CURLMSG_DONE) continue;
     CURL* easy = m->easy_handle;
     CURLcode rc = m->data.result;  // m is invalid once the handle is removed
     CurlTransfer* t = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &t);
+    curl().easy_getinfo(easy, CURLINFO_PRIVATE, &t);
     running_.erase(t);
-    curl_multi_remove_handle(multi_, easy);
+    curl().multi_remove_handle(multi_, easy);
     finished_.emplace_back(t, rc);
   }
   if (mrc == CURLM_ABORTED_BY_CALLBACK || mrc == CURLM_OUT_OF_MEMORY) {
     // libcurl gave up on the whole handle (a callback could not set a watch or a timer):
     // every transfer still on it ends now rather than waiting for what never comes.
     for (CurlTransfer* t : running_) {
-      curl_multi_remove_handle(multi_, t->easy());
+      curl().multi_remove_handle(multi_, t->easy());
       finished_.emplace_back(t, CURLE_OUT_OF_MEMORY);
     }
     running_.clear();
@@ -249,7 +254,7 @@ Error CurlTransfer::errorOf(CURLcode rc) const {
         break;
     }
   }
-  std::string detail = errorText_[0] ? errorText_ : curl_easy_strerror(rc);
+  std::string detail = errorText_[0] ? errorText_ : curl().easy_strerror(rc);
   return Error(number, fromUtf8(std::string(what) + " (" + detail + ")"));
 }
 
@@ -258,7 +263,7 @@ void CurlTransfer::done(CURLcode rc) {
   std::optional<Error> error;
   if (rc != CURLE_OK) error = errorOf(rc);
   char* url = nullptr;
-  curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
+  curl().easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
   finish(std::move(error), url ? url : "");
 }
 
@@ -304,10 +309,10 @@ void CurlTransfer::headerLine(std::string_view line) {
 
 void CurlTransfer::start(const Request& r) {
   if (!easy_) {
-    easy_ = curl_easy_init();
+    easy_ = curl().easy_init();
     if (!easy_) raise(err::kOutOfMemory);
   } else {
-    curl_easy_reset(easy_);  // nothing of the previous request's settings carries over
+    curl().easy_reset(easy_);  // nothing of the previous request's settings carries over
   }
   errorText_[0] = 0;
   overLimit_ = false;
@@ -315,42 +320,42 @@ void CurlTransfer::start(const Request& r) {
   caBundle_.clear();
   if (!r.options.extraCaFile.empty()) {
     // The system's CAs and the extra ones: libcurl's CA blob replaces its default bundle.
-    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* v = curl().version_info(CURLVERSION_NOW);
     if (v->cainfo && Platform::current().fileExists(v->cainfo))
       caBundle_ = Platform::current().readFile(v->cainfo, false) + "\n";
     caBundle_ += Platform::current().readFile(r.options.extraCaFile, false);
   }
 
   CURL* e = easy_;
-  curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText_);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds) * 1000L);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(std::min<uint64_t>(r.options.sizeLimit, INT64_MAX)));
+  curl().easy_setopt(e, CURLOPT_PRIVATE, this);
+  curl().easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(e, CURLOPT_ERRORBUFFER, errorText_);
+  curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl().easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+  curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds) * 1000L);
+  curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<uint64_t>(r.options.sizeLimit, INT64_MAX)));
   if (r.options.lowSpeedSeconds > 0) {
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.options.lowSpeedBytes));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.options.lowSpeedSeconds));
+    curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.options.lowSpeedBytes));
+    curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.options.lowSpeedSeconds));
   }
   // An empty proxy turns libcurl's reading of the proxy environment variables off.
-  curl_easy_setopt(e, CURLOPT_PROXY, r.options.proxy.c_str());
+  curl().easy_setopt(e, CURLOPT_PROXY, r.options.proxy.c_str());
   if (r.options.acceptEncoding)
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, r.options.acceptEncoding->c_str());
+    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, r.options.acceptEncoding->c_str());
   if (!caBundle_.empty()) {
     curl_blob blob{caBundle_.data(), caBundle_.size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);  // never share a store with others
+    curl().easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    curl().easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);  // never share a store with others
   }
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "qz/" QZ_VERSION);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+  curl().easy_setopt(e, CURLOPT_USERAGENT, "qz/" QZ_VERSION);
+  curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+  curl().easy_setopt(e, CURLOPT_WRITEDATA, this);
+  curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+  curl().easy_setopt(e, CURLOPT_HEADERDATA, this);
   Engine::instance().add(this);
 }
 

@@ -8,14 +8,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/net/curl_library.h"
 #include "platform/platform.h"
+#include "platform/testing/expect_error.h"
 #include "platform/testing/http_server.h"
 #include "platform/testing/recording_platform.h"
 #include "platform/testing/scripted_transfer.h"
-#include "platform/testing/expect_error.h"
 
 namespace qz::net {
 namespace {
@@ -113,6 +115,31 @@ TEST_F(TransferTest, OpenUrlOutcomes) {
     auto t = Transfer::create();
     EXPECT_EQ(bytesOf(t->OpenURL(fromUtf8(server_->url6("/page")))), kChinese);
   }
+}
+
+// libcurl is loaded by the first transfer that starts, not with the library: a program
+// that never fetches (most qz commands) does not pay for loading it. Checked in a fresh
+// process, as other tests here have loaded it already.
+TEST_F(TransferTest, LibcurlLoadsWithTheFirstTransferThatStarts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto mapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return all.find("/libcurl") != std::string::npos;
+  };
+  EXPECT_EXIT(
+      {
+        int status = 0;
+        if (mapped() || curlLoaded()) status = 1;
+        Transfer::create().reset();  // never started
+        if (mapped()) status = 2;
+        if (bytesOf(Transfer::create()->OpenURL(fromUtf8(server_->url("/page")))) != kChinese)
+          status = 3;
+        if (!mapped() || !curlLoaded()) status = 4;
+        std::fflush(nullptr);
+        std::_Exit(status);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TransferTest, FailuresHaveTheirNumbers) {
