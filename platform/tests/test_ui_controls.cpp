@@ -5,6 +5,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/registry.h"
 #include "platform/testing/expect_error.h"
+#include "platform/testing/recording_input.h"
 #include "platform/testing/recording_platform.h"
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
@@ -142,25 +143,9 @@ TEST(MemoryPropertyBag, KeepsFontsAndPicturesByValue) {
   EXPECT_FALSE(bag.contains(u"Picture"));
 }
 
-struct Input : ControlInput {
-  std::vector<std::string> seen;
-  void mouseDown(int16_t b, int16_t s, float x, float y) override { log("down", b, s, x, y); }
-  void mouseMove(int16_t b, int16_t s, float x, float y) override { log("move", b, s, x, y); }
-  void mouseUp(int16_t b, int16_t s, float x, float y) override { log("up", b, s, x, y); }
-  void click() override { seen.push_back("click"); }
-  void keyDown(int16_t k, int16_t s) override {
-    seen.push_back("key " + std::to_string(k) + " " + std::to_string(s));
-  }
-  void resized() override { seen.push_back("resized"); }
-  void log(const char* what, int16_t b, int16_t s, float x, float y) {
-    seen.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
-                   std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
-  }
-};
-
 TEST(ControlWindow, DeliversInputAndClicksOnlyWhenReleasedInside) {
   HeadlessControlWindow w(300, 150);
-  Input in;
+  qz::testing::RecordingInput in;
   w.deliverMouseDown(1, 0, 1, 1);  // nobody listens yet: dropped
   w.setInput(&in);
   w.deliverMouseDown(mouse::kLeft, shift::kShift, 10, 20);
@@ -174,9 +159,9 @@ TEST(ControlWindow, DeliversInputAndClicksOnlyWhenReleasedInside) {
   w.deliverMouseMove(0, 0, 5, 5);
   w.deliverKeyDown(13, 0);
   w.resize(600, 300);  // resizes reach a disabled control
-  EXPECT_EQ(in.seen, (std::vector<std::string>{"down 1 1 10,20", "up 1 0 300,150", "click",
-                                               "down 1 0 10,20", "up 1 0 301,20", "down 2 0 10,20",
-                                               "up 2 0 10,20", "key 65 2", "resized"}));
+  EXPECT_EQ(in.seen, (std::vector<std::string>{"down 1 1 10 20", "up 1 0 300 150", "click",
+                                               "down 1 0 10 20", "up 1 0 301 20", "down 2 0 10 20",
+                                               "up 2 0 10 20", "key 65 2", "resized"}));
 }
 
 TEST(ControlWindow, ReleasesTheCaptureItHoldsWhenDestroyed) {

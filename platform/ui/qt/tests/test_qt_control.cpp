@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/recording_input.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/qt/qt_control.h"
 #include "platform/ui/qt/tests/qt_test_main.h"
@@ -13,25 +14,6 @@
 namespace qz {
 
 namespace {
-
-class Recorder : public ui::ControlInput {
- public:
-  std::vector<std::string> seen;
-  void mouseDown(int16_t b, int16_t s, float x, float y) override { add("down", b, s, x, y); }
-  void mouseMove(int16_t b, int16_t s, float x, float y) override { add("move", b, s, x, y); }
-  void mouseUp(int16_t b, int16_t s, float x, float y) override { add("up", b, s, x, y); }
-  void click() override { seen.push_back("click"); }
-  void keyDown(int16_t k, int16_t s) override {
-    seen.push_back("key " + std::to_string(k) + " " + std::to_string(s));
-  }
-  void resized() override { seen.push_back("resized"); }
-
- private:
-  void add(const char* what, int16_t b, int16_t s, float x, float y) {
-    seen.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
-                   std::to_string(int(x)) + " " + std::to_string(int(y)));
-  }
-};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -55,7 +37,7 @@ class QtControlTest : public QObject {
   std::unique_ptr<QWidget> host_;
   std::unique_ptr<ui::ControlWindow> window_;
   ControlWidget* widget_ = nullptr;
-  Recorder input_;
+  qz::testing::RecordingInput input_;
   double tpp_ = 15;
 
   std::string at(int px, int py) {
@@ -85,16 +67,18 @@ class QtControlTest : public QObject {
     QVERIFY(widget_->hasMouseTracking());
     QCOMPARE(widget_->size(), QSize(100, 50));
     QTest::mouseMove(widget_, QPoint(10, 20));
-    QTest::mousePress(widget_, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(30, 10));
-    QTest::mouseRelease(widget_, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(30, 10));
+    QTest::mousePress(widget_, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      QPoint(30, 10));
+    QTest::mouseRelease(widget_, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                        QPoint(30, 10));
     QTest::mousePress(widget_, Qt::RightButton, Qt::AltModifier, QPoint(99, 49));
     QTest::mouseRelease(widget_, Qt::RightButton, Qt::AltModifier, QPoint(99, 49));
     QTest::mousePress(widget_, Qt::MiddleButton, Qt::NoModifier, QPoint(1, 1));
     QTest::mouseRelease(widget_, Qt::MiddleButton, Qt::NoModifier, QPoint(1, 1));
-    std::vector<std::string> expected{"move 0 0 " + at(10, 20),  "down 1 3 " + at(30, 10),
-                                      "up 1 3 " + at(30, 10),    "click",
-                                      "down 2 4 " + at(99, 49),  "up 2 4 " + at(99, 49),
-                                      "down 4 0 " + at(1, 1),    "up 4 0 " + at(1, 1)};
+    std::vector<std::string> expected{"move 0 0 " + at(10, 20), "down 1 3 " + at(30, 10),
+                                      "up 1 3 " + at(30, 10),   "click",
+                                      "down 2 4 " + at(99, 49), "up 2 4 " + at(99, 49),
+                                      "down 4 0 " + at(1, 1),   "up 4 0 " + at(1, 1)};
     std::vector<std::string> got;
     for (const std::string& s : input_.seen)
       if (s.rfind("move", 0) != 0 || got.empty()) got.push_back(s);  // the press's own moves aside
