@@ -314,6 +314,25 @@ const qz::ClassInfo& qzBut::staticClassInfo() {
             .help("返回文本串的宽度作为当前打印字体的宽度。")
             .method<&qzBut::TextHeight>("TextHeight", {"Str"})
             .help("返回文本串的高度作为当前打印字体的高度。")
+            .notes({
+                {"ForeColor", "The caption's colour: 0x00BBGGRR, or a system colour number."},
+                {"Enabled", "Whether the button takes mouse and keys (resizes still reach it)."},
+                {"Font", "The caption's font; assigning Nothing raises error 91."},
+                {"BorderStyle", "A number kept and saved with the button; it draws no border."},
+                {"UserControl_Resize",
+                 "Paints the background picture, when it has an image, "
+                 "and the caption."},
+                {"Caption", "The text centred on the button; setting it repaints."},
+                {"hwnd", "The handle of the button's window."},
+                {"Picture", "The background picture, painted under the caption."},
+                {"DefaulPicture",
+                 "The picture painted when the mouse leaves, on release "
+                 "and once after loading."},
+                {"MovePicture", "The picture painted when the mouse enters and on release."},
+                {"DownPicture", "The picture painted on a press of a mouse button or a key."},
+                {"TextWidth", "Width of Str's widest line in the caption's font, twips."},
+                {"TextHeight", "Height of Str's lines in the caption's font, twips."},
+            })
             .eventsUuid("{3E7A52C4-1B6D-4F08-9C3A-7D25E8B1F603}")
             .event("Click")
             .event("KeyDown", {"KeyCode", "Shift"}, {qz::VType::Integer, qz::VType::Integer})

@@ -186,6 +186,9 @@ const qz::ClassInfo& Demo::staticClassInfo() {
                              "{6B1E2F40-93D4-4C1A-9E55-2D7A1C0B8E02}")
           .method<&Demo::Run>("Run", {"Screenshots"})
           .help("显示演示窗口")
+          .notes({{"Run",
+                   "Shows the demo window until it is closed; with a prefix, saves "
+                   "PREFIX-buttons.png and PREFIX-progress.png and closes by itself."}})
           .build();
   return info;
 }

@@ -94,12 +94,9 @@ TEST(QzProgram, CallListDescribesEveryMemberOfEveryClass) {
   for (const char* expected : {"qzdata.clsNum", "qzdata.CaiPiao", "qzdata.ColGS", "qzcalc.clsJBJS",
                                "qzconf.clsCP", "qzlink.LinkContrl"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  // The classes the program registers, and the button, which loads by its name.
+  names.push_back("qzbutton.qzBut");
   for (const std::string& name : names) {
-    // The classes described so far: the data model, the analysis, configuration and
-    // download libraries.
-    const bool described = name.starts_with("qzdata.") || name.starts_with("qzcalc.") ||
-                           name.starts_with("qzconf.") || name.starts_with("qzlink.");
-    if (!described) continue;
     Outcome r = qz("call --list " + name);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     for (const std::string& line : testing::linesOf(r.out)) {

@@ -60,6 +60,14 @@ const ClassInfo& StdFont::staticClassInfo() {
           .let<&StdFont::setWeight>("Weight")
           .get<&StdFont::Charset>("Charset")
           .let<&StdFont::setCharset>("Charset")
+          .notes({{"Name", "The typeface's name (the default member), as 宋体."},
+                  {"Size", "The size in points, above 0 and at most 2160 (else error 380)."},
+                  {"Bold", "Bold or not; setting it makes Weight 700 or 400."},
+                  {"Italic", "Italic or not."},
+                  {"Underline", "Underlined or not."},
+                  {"Strikethrough", "Struck through or not."},
+                  {"Weight", "The weight, 1 to 1000 (else error 380); Bold is true above 550."},
+                  {"Charset", "The character set number, 0 to 255 (134 is GB2312)."}})
           .build();
   return info;
 }
