@@ -117,22 +117,25 @@ bool PosixPlatform::fileExists(const std::string& path) {
 
 namespace {
 
+// One read of up to size bytes from fd, again when a signal interrupts it; 0 at the end.
+size_t readSome(int fd, char* data, size_t size, const std::string& path) {
+  for (;;) {
+    ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) raiseFileError(errno, path);
+  }
+}
+
 // Reads fd to its end into data, which holds `got` bytes read already; `limit` is the
 // most the whole may hold. Raises 7 past the limit or when memory runs out.
 void readToEnd(int fd, std::string& data, uint64_t limit, const std::string& path) {
   try {
     size_t got = data.size();
     char more[1 << 16];
-    for (;;) {
-      ssize_t n = ::read(fd, more, sizeof more);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        raiseFileError(errno, path);
-      }
-      if (n == 0) break;
-      got += static_cast<size_t>(n);
+    while (size_t n = readSome(fd, more, sizeof more, path)) {
+      got += n;
       if (got > limit) raise(err::kOutOfMemory);
-      data.append(more, static_cast<size_t>(n));
+      data.append(more, n);
     }
   } catch (const std::bad_alloc&) {
     raise(err::kOutOfMemory);
@@ -155,13 +158,9 @@ std::string readRegular(int fd, const struct stat& st, uint64_t limit, const std
   }
   size_t got = 0;
   while (got < data.size()) {
-    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseFileError(errno, path);
-    }
+    size_t n = readSome(fd, data.data() + got, data.size() - got, path);
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    got += n;
   }
   data.resize(got);
   if (got == expected) readToEnd(fd, data, limit, path);
@@ -229,13 +228,7 @@ class PosixReadableFile : public ReadableFile {
   ~PosixReadableFile() override {
     if (!in_.standardInput) ::close(in_.fd);
   }
-  size_t read(char* data, size_t size) override {
-    for (;;) {
-      ssize_t n = ::read(in_.fd, data, size);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) raiseFileError(errno, path_);
-    }
-  }
+  size_t read(char* data, size_t size) override { return readSome(in_.fd, data, size, path_); }
 
  private:
   InputFd in_;
