@@ -40,6 +40,11 @@ bool isLow(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// Whether the sixteen units at p are all ASCII.
+inline bool asciiUnits16(const char16_t* p) {
+  return ((load64(p) | load64(p + 4) | load64(p + 8) | load64(p + 12)) & kAsciiUnits) == 0;
+}
+
 // Sixteen bytes of ASCII at p widened to sixteen units at out; false (nothing written)
 // when any byte is not ASCII.
 inline bool widenAscii16(const unsigned char* p, char16_t* out) {
@@ -68,8 +73,7 @@ inline bool narrowAscii16(const char16_t* p, char* out) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
   return true;
 #else
-  if (((load64(p) | load64(p + 4) | load64(p + 8) | load64(p + 12)) & kAsciiUnits) != 0)
-    return false;
+  if (!asciiUnits16(p)) return false;
   for (int k = 0; k < 16; ++k) out[k] = static_cast<char>(p[k]);
   return true;
 #endif
@@ -90,9 +94,7 @@ size_t utf8Size(TextView t) {
   const size_t n = t.size();
   size_t i = 0, bytes = 0;
   while (i < n) {
-    if (i + 16 <= n &&
-        ((load64(p + i) | load64(p + i + 4) | load64(p + i + 8) | load64(p + i + 12)) &
-         kAsciiUnits) == 0) {
+    if (i + 16 <= n && asciiUnits16(p + i)) {
       bytes += 16;
       i += 16;
       continue;
