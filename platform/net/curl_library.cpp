@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "platform/automation/error.h"
@@ -60,14 +59,13 @@ CurlLibrary load() {
 }  // namespace
 
 const CurlLibrary& curl() {
-  static std::mutex mutex;
-  static CurlLibrary* library = nullptr;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!library) {
-    library = new CurlLibrary(load());
+  // Loaded once, by whichever thread comes first; a failed load is tried again next time.
+  static const CurlLibrary library = [] {
+    CurlLibrary c = load();
     loaded = true;
-  }
-  return *library;
+    return c;
+  }();
+  return library;
 }
 
 bool curlLoaded() {
